@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// Number and date texts as the workstation's regional settings and the program-wide date
+// settings make them. One place, so every window and report writes amounts alike.
+namespace core {
+
+// Display formats such as ",0", ",0;(,0)" and "Rp ,0": "0" a digit, "#" an optional digit,
+// "." the decimal point, "," asks for thousands separators, other characters print as they
+// stand; ";" separates the positive, negative and zero sections. Halves round away from zero.
+QString formatFloat(const QString& format, double value);
+
+// The workstation's currency format, for currency fields without a display format.
+QString formatCurrency(double value);
+
+// A floating-point number as plain decimal text (no grouping, up to 15 significant digits),
+// with the workstation's decimal separator.
+QString floatToStr(double value);
+
+// Rounds to the nearest whole number, halves to the even neighbour (2.5 gives 2).
+qint64 roundHalfEven(double value);
+
+// Program-wide date settings: the separator that stands for "/" in the short date format.
+struct DateSettings {
+    QChar separator;
+    QString shortFormat; // letters d, m, y and "/" for the separator, e.g. "dd/mm/yyyy"
+
+    static DateSettings& instance();
+    // What the daily reports and the recap set and never restore: dates read "yyyy-mm-dd".
+    static void useDayKeyFormat();
+    // Back to the workstation's regional settings (start-up, tests).
+    static void resetToLocale();
+};
+
+QString formatShortDate(const QDate& date);
+// Date and time: the short date, then the long time unless it is midnight.
+QString dateTimeToStr(const QDateTime& value);
+// The clock pane: the long date followed by the long time.
+QString longDateTime(const QDateTime& value);
+
+} // namespace core

@@ -1,0 +1,18 @@
+#include "core/guard.h"
+
+#include "core/dataerror.h"
+#include "core/dialogs.h"
+
+namespace core {
+
+void runCommand(const std::function<void()>& command) {
+    try {
+        command();
+    } catch (const DataError& e) {
+        errorBox(e.text());
+    } catch (const std::exception& e) {
+        errorBox(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+} // namespace core

@@ -1,0 +1,75 @@
+#include "data/connection.h"
+
+#include "core/config.h"
+#include "core/dataerror.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+const QString connectionName = QStringLiteral("db");
+
+// Client errors that mean the link to the server is gone.
+bool isConnectionLost(const QSqlError& error) {
+    static const QSet<QString> codes = {"2002", "2003", "2006", "2013", "2055", "1927", "4031"};
+    return codes.contains(error.nativeErrorCode());
+}
+
+} // namespace
+
+Connection& Connection::instance() {
+    static Connection connection;
+    return connection;
+}
+
+QString Connection::errorText(const QSqlError& error) {
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
+}
+
+void Connection::open() {
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
+    if (!db.isValid())
+        throw DataError(QStringLiteral("Driver QMYSQL tidak tersedia"));
+    const DatabaseAlias& alias = Config::instance().bpr;
+    db.setHostName(alias.host);
+    db.setPort(alias.port);
+    db.setDatabaseName(alias.database);
+    db.setUserName(alias.user);
+    db.setPassword(alias.password);
+    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5");
+    if (!alias.socket.isEmpty())
+        options += QStringLiteral(";UNIX_SOCKET=") + alias.socket;
+    db.setConnectOptions(options);
+    if (!db.open()) {
+        const QString text = errorText(db.lastError());
+        db.close();
+        throw DataError(text);
+    }
+    QSqlQuery(db).exec(QStringLiteral("SET NAMES utf8mb4"));
+}
+
+void Connection::close() {
+    if (QSqlDatabase::contains(connectionName))
+        QSqlDatabase::database(connectionName, false).close();
+}
+
+bool Connection::isOpen() const {
+    return QSqlDatabase::contains(connectionName) &&
+           QSqlDatabase::database(connectionName, false).isOpen();
+}
+
+QSqlDatabase Connection::database() {
+    if (!isOpen())
+        open();
+    return QSqlDatabase::database(connectionName, false);
+}
+
+void Connection::fail(const QSqlError& error) {
+    if (isConnectionLost(error))
+        close();
+    throw DataError(errorText(error));
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlError>
+
+// The program's one connection to the central database (connection "db", alias bpr).
+class Connection {
+  public:
+    static Connection& instance();
+
+    // Opens with the alias's settings; throws DataError with the server's text on failure.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // The open connection; a closed one is opened again first (the server may be back).
+    QSqlDatabase database();
+
+    // Turns a driver error into a DataError. A lost connection is closed, so that the next
+    // command connects afresh instead of failing on a dead handle.
+    [[noreturn]] void fail(const QSqlError& error);
+
+    static QString errorText(const QSqlError& error);
+};

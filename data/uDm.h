@@ -1,0 +1,21 @@
+#pragma once
+
+#include "data/query.h"
+
+#include <QObject>
+
+// The data module: the connection and every shared dataset the windows work on.
+class Tdm : public QObject {
+    Q_OBJECT
+  public:
+    // Opens the connection; a failure is shown in the error box and start-up goes on.
+    explicit Tdm(QObject* parent = nullptr);
+    // Closes the connection.
+    ~Tdm() override;
+
+    Query* qrytmp1;      // scratch
+    Query* qrytmp2;      // scratch
+    Query* qcaripetugas; // one staff user by petugasid
+};
+
+extern Tdm* dm;

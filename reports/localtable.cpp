@@ -1,0 +1,284 @@
+#include "reports/localtable.h"
+
+#include "core/config.h"
+#include "core/dataerror.h"
+#include "core/formats.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
+namespace {
+
+QString quoted(const QString& identifier) {
+    return '"' + QString(identifier).replace('"', "\"\"") + '"';
+}
+
+QString sqliteType(const FieldDef& def) {
+    switch (def.type) {
+    case FieldType::Text:
+        return def.size > 0 ? QStringLiteral("VARCHAR(%1)").arg(def.size) : QStringLiteral("TEXT");
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
+    case FieldType::Float:
+        return def.currency ? QStringLiteral("MONEY") : QStringLiteral("REAL");
+    case FieldType::DateTime:
+        return QStringLiteral("TIMESTAMP");
+    case FieldType::Date:
+        return QStringLiteral("DATE");
+    }
+    return QStringLiteral("TEXT");
+}
+
+} // namespace
+
+LocalTable::LocalTable(const QString& fileName) : m_fileName(fileName) {
+    static std::atomic<int> serial{0};
+    m_table = QFileInfo(fileName).completeBaseName();
+    m_connection = QStringLiteral("bprlokalBDE-%1-%2").arg(m_table).arg(++serial);
+}
+
+LocalTable::~LocalTable() {
+    if (m_open) {
+        try {
+            close();
+        } catch (const DataError&) {
+            // the rows are lost with the handle; nothing to tell at exit
+        }
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QString LocalTable::path() const {
+    return QDir(Config::instance().localStore).filePath(m_fileName);
+}
+
+void LocalTable::fail(const QString& text) const {
+    throw DataError(text);
+}
+
+void LocalTable::setExclusive(bool exclusive) {
+    if (m_open)
+        fail(QStringLiteral("Cannot perform this operation on an open dataset"));
+    m_exclusive = exclusive;
+}
+
+void LocalTable::exec(const QString& statement) {
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(statement))
+        fail(QStringLiteral("%1: %2").arg(m_fileName, query.lastError().databaseText()));
+}
+
+void LocalTable::open() {
+    if (m_open)
+        return; // opening an open handle changes nothing
+    const QString file = path();
+    if (Config::instance().localStore.isEmpty() || !QFileInfo(file).isFile())
+        fail(QStringLiteral("Table does not exist. File: %1").arg(file));
+    QSqlDatabase db = QSqlDatabase::contains(m_connection)
+                          ? QSqlDatabase::database(m_connection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+    if (!db.open())
+        fail(QStringLiteral("%1: %2").arg(m_fileName, db.lastError().databaseText()));
+    try {
+        if (m_exclusive) {
+            exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            m_inTransaction = true;
+        }
+        readFields();
+    } catch (const DataError&) {
+        m_inTransaction = false;
+        db.close();
+        throw;
+    }
+    m_open = true;
+    m_pending = false;
+    m_readDone = false;
+}
+
+void LocalTable::readFields() {
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table))))
+        fail(QStringLiteral("%1: %2").arg(m_fileName, query.lastError().databaseText()));
+    m_fields.clear();
+    static const QRegularExpression sized(QStringLiteral("\\((\\d+)\\)"));
+    while (query.next()) {
+        FieldInfo info;
+        info.name = query.value(1).toString();
+        const QString type = query.value(2).toString().toUpper();
+        info.text = type.contains("CHAR") || type.contains("TEXT");
+        const auto match = sized.match(type);
+        if (info.text && match.hasMatch())
+            info.size = match.captured(1).toInt();
+        m_fields << info;
+    }
+    if (m_fields.isEmpty())
+        fail(QStringLiteral("%1: not a table of the local store").arg(m_fileName));
+}
+
+void LocalTable::close() {
+    if (!m_open)
+        return;
+    m_pending = false; // a row begun and not stored is discarded
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    m_open = false;
+    if (m_inTransaction) {
+        m_inTransaction = false;
+        if (!db.commit()) {
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        }
+    }
+    db.close();
+}
+
+void LocalTable::emptyTable() {
+    if (m_open && !m_exclusive)
+        fail(QStringLiteral("%1: Table is busy").arg(m_fileName));
+    const bool wasOpen = m_open;
+    if (!wasOpen) {
+        const bool exclusive = m_exclusive;
+        m_exclusive = true;
+        try {
+            open();
+        } catch (const DataError&) {
+            m_exclusive = exclusive;
+            throw;
+        }
+        m_exclusive = exclusive;
+    }
+    exec(QStringLiteral("DELETE FROM %1").arg(quoted(m_table)));
+    if (!wasOpen)
+        close();
+}
+
+void LocalTable::createIfMissing(const QList<FieldDef>& fields) {
+    const QString file = path();
+    if (QFileInfo(file).isFile())
+        return;
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection + "-create");
+        db.setDatabaseName(file);
+        if (!db.open())
+            fail(QStringLiteral("%1: %2").arg(m_fileName, db.lastError().databaseText()));
+        QStringList columns;
+        for (const FieldDef& def : fields)
+            columns << quoted(def.name) + ' ' + sqliteType(def);
+        QSqlQuery query(db);
+        const bool ok = query.exec(
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(m_table), columns.join(", ")));
+        const QString error = query.lastError().databaseText();
+        query.finish();
+        db.close();
+        if (!ok)
+            fail(QStringLiteral("%1: %2").arg(m_fileName, error));
+    }
+    QSqlDatabase::removeDatabase(m_connection + "-create");
+}
+
+void LocalTable::requireOpen() const {
+    if (!m_open)
+        fail(QStringLiteral("%1: Cannot perform this operation on a closed dataset")
+                 .arg(m_fileName));
+}
+
+int LocalTable::fieldIndex(const QString& name) const {
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    throw DataError(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+void LocalTable::append() {
+    requireOpen();
+    m_row = QVector<QVariant>(m_fields.size());
+    m_pending = true;
+}
+
+void LocalTable::setField(const QString& name, const QVariant& value) {
+    requireOpen();
+    if (!m_pending)
+        fail(QStringLiteral("%1: Dataset not in edit or insert mode").arg(m_fileName));
+    const int index = fieldIndex(name);
+    const FieldInfo& field = m_fields[index];
+    if (!value.isValid() || value.isNull()) {
+        m_row[index] = QVariant(); // a NULL source leaves the field empty
+        return;
+    }
+    if (!field.text) {
+        m_row[index] = value;
+        return;
+    }
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        text = core::floatToStr(value.toDouble());
+        break;
+    default:
+        text = value.toString();
+    }
+    if (field.size > 0 && text.size() > field.size)
+        text.truncate(field.size);
+    m_row[index] = text;
+}
+
+void LocalTable::post() {
+    requireOpen();
+    if (!m_pending)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    if (!m_inTransaction) {
+        if (!db.transaction())
+            fail(QStringLiteral("%1: %2").arg(m_fileName, db.lastError().databaseText()));
+        m_inTransaction = true;
+    }
+    QStringList names;
+    QStringList marks;
+    for (const FieldInfo& field : std::as_const(m_fields)) {
+        names << quoted(field.name);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(quoted(m_table), names.join(", "), marks.join(", ")));
+    for (const QVariant& value : std::as_const(m_row))
+        query.addBindValue(value);
+    if (!query.exec())
+        fail(QStringLiteral("%1: %2").arg(m_fileName, query.lastError().databaseText()));
+    m_pending = false;
+}
+
+QVariant LocalTable::fieldValue(const QString& name) const {
+    requireOpen();
+    const int index = fieldIndex(name);
+    if (!m_readDone) {
+        auto* self = const_cast<LocalTable*>(this);
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        if (!query.exec(
+                QStringLiteral("SELECT * FROM %1 ORDER BY rowid LIMIT 1").arg(quoted(m_table))))
+            fail(QStringLiteral("%1: %2").arg(m_fileName, query.lastError().databaseText()));
+        self->m_firstRow.clear();
+        if (query.next())
+            for (int i = 0; i < m_fields.size(); ++i)
+                self->m_firstRow << query.value(i);
+        self->m_readDone = true;
+    }
+    return index < m_firstRow.size() ? m_firstRow[index] : QVariant();
+}
+
+QString LocalTable::fieldAsString(const QString& name) const {
+    const QVariant value = fieldValue(name);
+    if (!value.isValid() || value.isNull())
+        throw DataError(
+            QStringLiteral("Could not convert variant of type (Null) into type (String)"));
+    return value.toString();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/column.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// A handle on one table of the local store (alias bprlokalBDE): a SQLite file per table in the
+// store's folder, e.g. "tran.db" holding the table "tran". Closed, open shared or open
+// exclusive. The rows appended while it is open are stored in one transaction that ends when
+// the handle closes, so a report reads every row at once and a big refill stays fast.
+class LocalTable {
+  public:
+    explicit LocalTable(const QString& fileName);
+    ~LocalTable();
+    LocalTable(const LocalTable&) = delete;
+    LocalTable& operator=(const LocalTable&) = delete;
+
+    QString fileName() const { return m_fileName; }
+    QString path() const;
+
+    void setExclusive(bool exclusive); // only while closed
+    bool exclusive() const { return m_exclusive; }
+    void open();
+    void close();
+    bool isOpen() const { return m_open; }
+
+    // Removes every row; needs the table closed or open exclusively.
+    void emptyTable();
+
+    // Creates the table file with these fields when it does not exist yet.
+    void createIfMissing(const QList<FieldDef>& fields);
+
+    // Writing: begin a row, set fields by name (any letter case), store it.
+    void append();
+    void setField(const QString& name, const QVariant& value);
+    void post();
+
+    // Reading: the row presented first after opening.
+    QVariant fieldValue(const QString& name) const;
+    QString fieldAsString(const QString& name) const;
+
+  private:
+    struct FieldInfo {
+        QString name;
+        bool text = false;
+        int size = 0; // characters, 0 = unlimited
+    };
+    void requireOpen() const;
+    int fieldIndex(const QString& name) const;
+    void readFields();
+    void exec(const QString& statement);
+    [[noreturn]] void fail(const QString& text) const;
+
+    QString m_fileName;
+    QString m_table;
+    QString m_connection;
+    bool m_exclusive = false;
+    bool m_open = false;
+    bool m_inTransaction = false;
+    QVector<FieldInfo> m_fields;
+    bool m_pending = false;
+    QVector<QVariant> m_row;
+    bool m_readDone = false;
+    QVector<QVariant> m_firstRow;
+};

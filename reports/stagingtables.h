@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/column.h"
+
+#include <QList>
+
+// Fields of the workstation's local tables as set-up creates them. nomitab.db is defined by
+// the nominative windows themselves.
+namespace staging {
+
+QList<FieldDef> infoFields();
+QList<FieldDef> tranFields();
+QList<FieldDef> form5Fields();
+QList<FieldDef> rekaptabFields();
+
+// Creates info.db (holding branch), tran.db, form5.db and rekaptab.db in the configured store
+// folder where they are missing.
+void createStore(const QString& branch);
+
+} // namespace staging

@@ -1,0 +1,196 @@
+#include "app/desk.h"
+#include "app/umenu.h"
+#include "core/logincontext.h"
+#include "login/uLogin.h"
+#include "reports/localtable.h"
+#include "tests/support/fakes.h"
+#include "tests/support/testdb.h"
+#include "widgets/slidingnotification.h"
+
+#include <QTest>
+#include <memory>
+
+namespace {
+
+void typeLogin(const QString& user, const QString& password) {
+    frmLogin->eduserid->setText(user);
+    frmLogin->edpassword->setText(password);
+    QTest::mouseClick(frmLogin->NxButton1, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<RecordingDialogs> dialogs;
+
+  private slots:
+    void initTestCase() {
+        db = std::make_unique<TestDb>("app");
+        dialogs = std::make_unique<RecordingDialogs>();
+        fixture::staff(*db, "T01", "Rahasia1", "TABUNGAN", "YA", "Ani Lestari");
+        fixture::staff(*db, "T02", "pw2", "TABUNGAN", "ya", "Budi Santoso");
+        fixture::staff(*db, "T03", "pw3", "TABUNGAN", "Ya", "Citra Dewi");
+        fixture::staff(*db, "T04", "pw4", "TABUNGAN", "TIDAK", "Dedi Kurnia");
+        fixture::staff(*db, "K01", "pw5", "KREDIT", "YA", "Eka Putri");
+        desk::createObjects();
+        frmLogin->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frmLogin));
+    }
+    void cleanupTestCase() {
+        desk::destroyObjects();
+        dialogs.reset();
+        db.reset();
+    }
+    void init() {
+        dialogs->clear();
+        frmmenu->hide();
+        frmLogin->na1->hide();
+    }
+
+    void beforeAnyLogin() {
+        QVERIFY(!frmmenu->isVisible());
+        QCOMPARE(frmmenu->eduserid->text(), QString("eduserid"));
+        QCOMPARE(frmmenu->edcabang->text(), QString("edcabang"));
+        QVERIFY(frmmenu->ednama->text().isEmpty());
+        QVERIFY(frmmenu->RzToolButton2->isEnabled());
+        QVERIFY(frmLogin->eduserid->hasFocus() || !QApplication::focusWidget());
+        // Commands whose windows are not built are there, disabled; logout works.
+        QVERIFY(frmmenu->Logout1->isEnabled());
+        QVERIFY(!frmmenu->MenuItem6->isEnabled());
+    }
+
+    void loginProcedure_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("admitted");
+        QTest::addColumn<bool>("konsolidasi");
+        QTest::newRow("unknown user") << "X99"
+                                      << "x"
+                                      << "User ID tidak ditemukan ..." << false << true;
+        QTest::newRow("wrong password") << "T01"
+                                        << "salah"
+                                        << "" << false << false;
+        QTest::newRow("password in other case") << "T01"
+                                                << "rahasia1"
+                                                << "" << false << false;
+        QTest::newRow("other department")
+            << "K01"
+            << "pw5"
+            << "Anda tidak terdaftar sebagai pengguna bagian TABUNGAN,...." << false << true;
+        QTest::newRow("YA") << "T01"
+                            << "Rahasia1"
+                            << "" << true << true;
+        QTest::newRow("ya") << "T02"
+                            << "pw2"
+                            << "" << true << false;
+        QTest::newRow("Ya") << "T03"
+                            << "pw3"
+                            << "" << true << false;
+        QTest::newRow("TIDAK") << "T04"
+                               << "pw4"
+                               << "" << true << false;
+    }
+    void loginProcedure() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        QFETCH(bool, admitted);
+        QFETCH(bool, konsolidasi);
+        frmmenu->RzToolButton2->setEnabled(true);
+        typeLogin(user, password);
+        QCOMPARE(dialogs->messages(), message.isEmpty() ? QStringList() : QStringList{message});
+        QVERIFY(dialogs->errors().isEmpty());
+        QCOMPARE(frmmenu->isVisible(), admitted);
+        QCOMPARE(frmmenu->RzToolButton2->isEnabled(), konsolidasi);
+        if (admitted) {
+            QCOMPARE(frmmenu->eduserid->text(), user);
+            QCOMPARE(frmmenu->edcabang->text(), QString("101"));
+            QCOMPARE(frmLogin->eduserid->text(), frmmenu->ednama->text());
+            QCOMPARE(frmLogin->RzLabel1->text(), frmmenu->ednama->text());
+            QVERIFY(frmLogin->na1->isVisible());
+            QCOMPARE(frmLogin->na1->closeDelay(), 5000);
+            QCOMPARE(frmLogin->edpassword->text(), password); // the login password stays
+        } else if (message.startsWith("Anda")) {
+            QVERIFY(frmLogin->eduserid->text().isEmpty());
+            QVERIFY(frmLogin->edpassword->text().isEmpty());
+        } else if (message.isEmpty()) {
+            QCOMPARE(frmLogin->edpassword->selectedText(), password);
+        } else {
+            QCOMPARE(frmLogin->eduserid->selectedText(), user);
+        }
+    }
+
+    void welcomeNameIsShown() {
+        typeLogin("T01", "Rahasia1");
+        QCOMPARE(frmmenu->ednama->text(), QString("Ani Lestari"));
+        QCOMPARE(frmLogin->eduserid->text(), QString("Ani Lestari"));
+    }
+
+    void logoutThenAnotherUser() {
+        typeLogin("T01", "Rahasia1");
+        LoginContext::instance().setBranch("555"); // an override
+        frmmenu->LogoutExecute();
+        QVERIFY(!frmmenu->isVisible());
+        QVERIFY(frmLogin->edpassword->text().isEmpty());
+        QCOMPARE(LoginContext::instance().loginPassword(), QString());
+        // Logout clears nothing else.
+        QCOMPARE(frmmenu->eduserid->text(), QString("T01"));
+        QCOMPARE(frmmenu->edcabang->text(), QString("555"));
+        QCOMPARE(frmLogin->eduserid->text(), QString("Ani Lestari"));
+        typeLogin("T02", "pw2");
+        QVERIFY(frmmenu->isVisible());
+        QCOMPARE(frmmenu->eduserid->text(), QString("T02"));
+        QCOMPARE(frmmenu->edcabang->text(), QString("101")); // info.db again
+        QCOMPARE(frmmenu->ednama->text(), QString("Budi Santoso"));
+        QVERIFY(!frmmenu->RzToolButton2->isEnabled());
+    }
+
+    void wrongPasswordAfterLoginDisablesConsolidation() {
+        typeLogin("T01", "Rahasia1");
+        frmmenu->LogoutExecute();
+        QVERIFY(frmmenu->RzToolButton2->isEnabled());
+        typeLogin("T01", "nope");
+        QVERIFY(!frmmenu->isVisible());
+        QVERIFY(!frmmenu->RzToolButton2->isEnabled());
+    }
+
+    void enterDoesNotLogIn() {
+        frmLogin->eduserid->setText("T01");
+        frmLogin->edpassword->setText("Rahasia1");
+        QTest::keyClick(frmLogin->edpassword, Qt::Key_Return);
+        QTest::keyClick(frmLogin->eduserid, Qt::Key_Enter);
+        QVERIFY(!frmmenu->isVisible());
+    }
+
+    void userIdIsKeptAsTyped() {
+        typeLogin("t01 ", "Rahasia1"); // the server compares without case and trailing blanks
+        QVERIFY(frmmenu->isVisible());
+        QCOMPARE(frmmenu->eduserid->text(), QString("t01 "));
+    }
+
+    void workstationWithoutBranchRow() {
+        frmLogin->tbinfo.close();
+        LocalTable info("info.db");
+        info.emptyTable();
+        frmmenu->edcabang->setText("lama");
+        typeLogin("T01", "Rahasia1");
+        QCOMPARE(dialogs->errors().size(), 1);
+        QVERIFY(!frmmenu->isVisible());
+        QCOMPARE(frmmenu->edcabang->text(), QString("lama"));
+        frmLogin->tbinfo.close();
+        info.open();
+        info.append();
+        info.setField("CABANGID", "301");
+        info.post();
+        info.close();
+        typeLogin("T01", "Rahasia1");
+        QCOMPARE(frmmenu->edcabang->text(), QString("301"));
+    }
+};
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

@@ -1,0 +1,110 @@
+#include "core/dataerror.h"
+#include "core/dialogs.h"
+#include "core/formats.h"
+#include "core/guard.h"
+#include "tests/support/fakes.h"
+
+#include <QLocale>
+#include <QTest>
+
+class TestCore : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        // A workstation with Indonesian regional settings: "." groups thousands.
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    }
+
+    void formatFloat_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("grouped") << ",0" << 1234567.0 << "1.234.567";
+        QTest::newRow("halves away from zero") << ",0" << 2.5 << "3";
+        QTest::newRow("small") << ",0" << 999.4 << "999";
+        QTest::newRow("zero") << ",0" << 0.0 << "0";
+        QTest::newRow("negative plain") << ",0" << -1500.0 << "-1.500";
+        QTest::newRow("negative in parentheses") << ",0;(,0)" << -1500.0 << "(1.500)";
+        QTest::newRow("positive with negative section") << ",0;(,0)" << 1500.0 << "1.500";
+        QTest::newRow("rounds to zero is not negative") << ",0;(,0)" << -0.3 << "0";
+        QTest::newRow("currency prefix") << "Rp ,0" << 2147483648.0 << "Rp 2.147.483.648";
+        QTest::newRow("summary text")
+            << "Total Saldo : Rp ,0" << 1000.0 << "Total Saldo : Rp 1.000";
+        QTest::newRow("decimals") << ",0.00" << 1234.5 << "1.234,50";
+        QTest::newRow("optional decimals") << "0.##" << 2.5 << "2,5";
+        QTest::newRow("no grouping") << "0" << 123456.0 << "123456";
+        QTest::newRow("quoted literal") << "'Rp' ,0" << 10.0 << "Rp 10";
+        QTest::newRow("zero section") << ",0;(,0);'-'" << 0.0 << "-";
+        QTest::newRow("huge") << ",0" << 1e15 << "1.000.000.000.000.000";
+    }
+    void formatFloat() {
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(core::formatFloat(format, value), expected);
+    }
+
+    void fullStop_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("letter") << "Table not found"
+                                << "Table not found.";
+        QTest::newRow("digit") << "error 1045"
+                               << "error 1045.";
+        QTest::newRow("full stop") << "Selesai."
+                                   << "Selesai.";
+        QTest::newRow("dots") << "Gagal ...."
+                              << "Gagal ....";
+        QTest::newRow("parenthesis sorts before the full stop") << "code (111)"
+                                                                << "code (111)";
+        QTest::newRow("colon sorts after it") << "value:"
+                                              << "value:.";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void fullStop() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(core::withFullStop(text), expected);
+    }
+
+    void roundHalfEven_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("1.5") << 1.5 << qint64(2);
+        QTest::newRow("2.5") << 2.5 << qint64(2);
+        QTest::newRow("3.5") << 3.5 << qint64(4);
+        QTest::newRow("0.3") << 0.3 << qint64(0);
+        QTest::newRow("-2.5") << -2.5 << qint64(-2);
+        QTest::newRow("beyond 32 bits") << 3000000000.5 << qint64(3000000000);
+    }
+    void roundHalfEven() {
+        QFETCH(double, value);
+        QFETCH(qint64, expected);
+        QCOMPARE(core::roundHalfEven(value), expected);
+    }
+
+    void dateSettingsStayChanged() {
+        core::DateSettings::resetToLocale();
+        const QDate day(2026, 3, 5);
+        QCOMPARE(core::formatShortDate(day), QString("05/03/2026"));
+        core::DateSettings::useDayKeyFormat();
+        QCOMPARE(core::formatShortDate(day), QString("2026-03-05"));
+        QCOMPARE(core::dateTimeToStr(QDateTime(day, QTime(9, 7, 1))),
+                 QString("2026-03-05 09.07.01"));
+        QCOMPARE(core::dateTimeToStr(QDateTime(day, QTime(0, 0))), QString("2026-03-05"));
+        core::DateSettings::resetToLocale();
+    }
+
+    void guardShowsTheErrorAndGoesOn() {
+        RecordingDialogs dialogs;
+        bool after = false;
+        core::runCommand([] { throw DataError("MySQL server has gone away"); });
+        core::runCommand([&] { after = true; });
+        QCOMPARE(dialogs.errors(), QStringList{"MySQL server has gone away."});
+        QVERIFY(after);
+    }
+};
+
+QTEST_MAIN(TestCore)
+#include "tst_core.moc"

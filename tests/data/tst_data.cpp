@@ -1,0 +1,227 @@
+#include "core/config.h"
+#include "core/dataerror.h"
+#include "data/connection.h"
+#include "data/sqlmarkers.h"
+#include "data/uDm.h"
+#include "tests/support/fakes.h"
+#include "tests/support/testdb.h"
+
+#include <QTest>
+#include <memory>
+
+class TestData : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<TestDb> db;
+
+  private slots:
+    void initTestCase() { db = std::make_unique<TestDb>("data"); }
+    void init() { db->reset(); }
+    void cleanupTestCase() { db.reset(); }
+
+    void markers_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("plain") << "select * from petugas where petugasid=:p0 limit 1"
+                               << "select * from petugas where petugasid=? limit 1"
+                               << QStringList{"p0"};
+        QTest::newRow("repeated name") << "a=:p0 and b=:p1 or c=:p0"
+                                       << "a=? and b=? or c=?" << QStringList{"p0", "p1", "p0"};
+        QTest::newRow("single-quoted literal") << "x=':no' and y=:p"
+                                               << "x=':no' and y=?" << QStringList{"p"};
+        QTest::newRow("double-quoted literal") << "x=\":no\" and y=:p"
+                                               << "x=\":no\" and y=?" << QStringList{"p"};
+        QTest::newRow("backslash escape") << "x='a\\':no' and y=:p"
+                                          << "x='a\\':no' and y=?" << QStringList{"p"};
+        QTest::newRow("doubled quote") << "x='a'':no' and y=:p"
+                                       << "x='a'':no' and y=?" << QStringList{"p"};
+        QTest::newRow("dash comment line") << "-- uses :p0?\nselect :p1"
+                                           << "\nselect ?" << QStringList{"p1"};
+        QTest::newRow("two dashes without blank are no comment")
+            << "select 1--:p0"
+            << "select 1--?" << QStringList{"p0"};
+        QTest::newRow("hash comment") << "select :a # :b\n"
+                                      << "select ? \n"
+                                      << QStringList{"a"};
+        QTest::newRow("block comment") << "select /* :x ? */ :y"
+                                       << "select   ?" << QStringList{"y"};
+        QTest::newRow("double colon") << "select a::b, :c"
+                                      << "select a::b, ?" << QStringList{"c"};
+        QTest::newRow("assignment") << "set @a:=:v"
+                                    << "set @a:=?" << QStringList{"v"};
+        QTest::newRow("unterminated literal") << "x=':p"
+                                              << "x=':p" << QStringList{};
+    }
+    void markers() {
+        QFETCH(QString, statement);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, names);
+        const MarkedSql marked = parseMarkers(statement);
+        QCOMPARE(marked.sql, sql);
+        QCOMPARE(marked.names, names);
+    }
+
+    void bareQuestionMarkIsRefused() {
+        QVERIFY_THROWS_EXCEPTION(DataError, parseMarkers("select ? from x"));
+    }
+
+    void repeatedParameterTakesOneValue() {
+        Query q("q");
+        q.setSql({"select :p0 as a, :p1 as b, concat(:p0, '-', :p1) as c"});
+        q.prepare();
+        QCOMPARE(q.paramCount(), 4);
+        q.setParam(0, "X");
+        q.setParam(1, "Y");
+        q.open();
+        QCOMPARE(q.fieldByName("a").asString(), QString("X"));
+        QCOMPARE(q.fieldByName("c").asString(), QString("X-Y"));
+    }
+
+    void commentLinesAndLineJoins() {
+        Query q("q");
+        q.setSql({"select id, sandi", "-- the pending ones: otorisasi=:p9", "from trantab",
+                  "where rekening=:p0 # trailing"});
+        q.prepare();
+        QCOMPARE(q.paramCount(), 1);
+        db->exec("INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, saldo) "
+                 "VALUES ('101','101A','01',0,500,500)");
+        q.setParam("p0", "101A");
+        q.open();
+        QCOMPARE(q.recordCount(), 1);
+        QCOMPARE(q.fieldByName("SANDI").asString(), QString("01"));
+    }
+
+    void valuesAreBoundNotBuiltIn() {
+        fixture::staff(*db, "T01", "pw", "TABUNGAN", "YA", "Ani");
+        Query q("q");
+        q.setSql({"select * from petugas where petugasid=:p0"});
+        for (const QString& hostile : {QString("' OR '1'='1"), QString("T01\\' OR 1=1 -- "),
+                                       QString("\"; DROP TABLE trantab; --")}) {
+            q.close();
+            q.setParam(0, hostile);
+            q.open();
+            QCOMPARE(q.recordCount(), 0);
+        }
+        QCOMPARE(db->count("trantab"), 0);
+        QCOMPARE(db->count("petugas"), 1);
+    }
+
+    void nullToTextFails() {
+        Query q("q");
+        q.setSql({"select null as n, 'x' as t, 2.5 as f"});
+        q.open();
+        QVERIFY(q.fieldByName("n").isNull());
+        QVERIFY_THROWS_EXCEPTION(DataError, q.fieldByName("n").asString());
+        QVERIFY_THROWS_EXCEPTION(DataError, q.fieldByName("n").asFloat());
+        QCOMPARE(q.fieldByName("f").asFloat(), 2.5);
+        QVERIFY_THROWS_EXCEPTION(DataError, q.fieldByName("missing").asString());
+    }
+
+    void navigationAndEof() {
+        Query q("q");
+        q.setSql({"select 1 as n union all select 2 union all select 3"});
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+        QVERIFY(!q.eof());
+        int sum = 0;
+        for (q.first(); !q.eof(); q.next())
+            sum += q.fieldByName("n").asInteger();
+        QCOMPARE(sum, 6);
+        QCOMPARE(q.recNo(), 2); // stays on the last row
+        q.close();
+        q.setSql({"select 1 as n from dual where 1=0"});
+        q.open();
+        QVERIFY(q.eof());
+        QVERIFY_THROWS_EXCEPTION(DataError, q.fieldByName("n").asString());
+    }
+
+    void declaredCalculatedAndLookupFields() {
+        db->exec("INSERT INTO perkiraan (kode, perkiraan) VALUES ('K1','Kas'), ('K2','Bank')");
+        Query names("tbperkiraan");
+        names.setSql({"select * from perkiraan"});
+        Query q("q");
+        q.setSql({"select 'K2' as kode, 10.5 as debet, 'hidden' as other union all "
+                  "select 'K9', null, 'x'"});
+        q.setDeclaredFields({{"kode", FieldType::Text, 30}, {"debet", FieldType::Float}});
+        q.addLookupField({"perkiraan", FieldType::Text, 40}, "kode", &names, "kode", "perkiraan");
+        q.addCalculatedField({"dobel", FieldType::Float}, [](const Query& d, int row) {
+            const Field f = d.fieldAt(row, "debet");
+            return f.isNull() ? QVariant() : QVariant(f.asFloat() * 2);
+        });
+        q.open();
+        QVERIFY(names.isOpen()); // opened for the lookup
+        QCOMPARE(q.fieldCount(), 4);
+        QCOMPARE(q.fieldIndex("other"), -1);
+        QCOMPARE(q.fieldByName("perkiraan").asString(), QString("Bank"));
+        QCOMPARE(q.fieldByName("dobel").asFloat(), 21.0);
+        q.next();
+        QVERIFY(q.fieldByName("perkiraan").isNull());
+        QVERIFY(q.fieldByName("dobel").isNull());
+    }
+
+    void declaredFieldMissingFromResult() {
+        Query q("qx");
+        q.setSql({"select 1 as a"});
+        q.setDeclaredFields({{"b", FieldType::Integer}});
+        try {
+            q.open();
+            QFAIL("opened");
+        } catch (const DataError& e) {
+            QCOMPARE(e.text(), QString("qx: Field 'b' not found"));
+        }
+        QVERIFY(!q.isOpen());
+    }
+
+    void longSourceOfFundsReadsBackWhole() {
+        Query ins("ins");
+        ins.setSql({"insert into trantab(cabang, rekening, sandi, debet, kredit, saldo, "
+                    "sumberdana, petugasid)",
+                    "values (:p0,:p2,:p3,:p4,:p5,:p6,:p7,:p8)"});
+        const QVariantList values{"101", "101A", "31", 0, 25, 925, "Proses Akhir Bulan", "T01"};
+        for (int i = 0; i < values.size(); ++i)
+            ins.setParam(i, values[i]);
+        ins.execSql();
+        QCOMPARE(ins.rowsAffected(), 1);
+        Query q("q");
+        q.setSql({"select sumberdana, tanggal, otorisasi from trantab"});
+        q.open();
+        QCOMPARE(q.fieldByName("sumberdana").asString(), QString("Proses Akhir Bulan"));
+        QVERIFY(!q.fieldByName("tanggal").isNull());  // given by the server
+        QVERIFY(q.fieldByName("otorisasi").isNull()); // not pending by default
+    }
+
+    void balanceFollowsInsertedTransactions() {
+        db->exec("INSERT INTO tabungan (rekening, Cabang, ProdukID, PinID, saldo) "
+                 "VALUES ('101A','101','P1','C1',0)");
+        db->exec("INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, saldo) "
+                 "VALUES ('101','101A','01',0,3000000000,3000000000)");
+        db->exec("INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, saldo) "
+                 "VALUES ('101','101A','02',500,0,2999999500)");
+        QCOMPARE(db->scalar("SELECT saldo FROM tabungan WHERE rekening='101A'").toDouble(),
+                 2999999500.0);
+    }
+
+    void serverDownAtStartAndBack() {
+        RecordingDialogs dialogs;
+        const int port = Config::instance().bpr.port;
+        const QString socket = Config::instance().bpr.socket;
+        Config::instance().bpr.port = 1;
+        Config::instance().bpr.socket = "/nonexistent/mysqld.sock";
+        Tdm module;
+        QCOMPARE(dialogs.errors().size(), 1);
+        QVERIFY(!Connection::instance().isOpen());
+        // Each later use tries again and reports its own error.
+        QVERIFY_THROWS_EXCEPTION(DataError, module.qcaripetugas->open());
+        Config::instance().bpr.port = port;
+        Config::instance().bpr.socket = socket;
+        module.qcaripetugas->close();
+        module.qcaripetugas->setParam(0, "nobody");
+        module.qcaripetugas->open();
+        QCOMPARE(module.qcaripetugas->recordCount(), 0);
+        QCOMPARE(dialogs.errors().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestData)
+#include "tst_data.moc"

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/windowhost.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+// Records every box instead of showing it; confirmations take scripted answers (Yes when
+// none is left).
+class RecordingDialogs : public Dialogs {
+  public:
+    struct Shown {
+        QString kind; // "message", "confirm" or "error"
+        QString text;
+    };
+    RecordingDialogs() { Dialogs::install(this); }
+    ~RecordingDialogs() override { Dialogs::install(nullptr); }
+
+    void message(const QString& text) override { shown << Shown{"message", text}; }
+    bool confirm(const QString& text) override {
+        shown << Shown{"confirm", text};
+        return answers.isEmpty() ? true : answers.takeFirst();
+    }
+    void error(const QString& text) override { shown << Shown{"error", text}; }
+
+    QStringList texts(const QString& kind) const;
+    QStringList errors() const { return texts("error"); }
+    QStringList messages() const { return texts("message"); }
+    void clear() { shown.clear(); }
+
+    QList<Shown> shown;
+    QList<bool> answers;
+};
+
+// Shows windows without blocking and remembers which were opened how.
+class RecordingHost : public WindowHost {
+  public:
+    RecordingHost() { WindowHost::install(this); }
+    ~RecordingHost() override { WindowHost::install(nullptr); }
+    void showModal(QWidget* window) override {
+        modal << window;
+        window->show();
+    }
+    void showModeless(QWidget* window) override {
+        modeless << window;
+        window->show();
+    }
+    QList<QWidget*> modal;
+    QList<QWidget*> modeless;
+};
+
+class FixedClock : public Clock {
+  public:
+    explicit FixedClock(const QDateTime& at) : at(at) { Clock::install(this); }
+    ~FixedClock() override { Clock::install(nullptr); }
+    QDateTime now() const override { return at; }
+    QDateTime at;
+};

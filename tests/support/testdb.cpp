@@ -1,0 +1,126 @@
+#include "tests/support/testdb.h"
+
+#include "core/config.h"
+#include "data/connection.h"
+#include "reports/stagingtables.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <stdexcept>
+
+namespace {
+
+// Splits a script into statements, following DELIMITER lines as the mariadb client does.
+QStringList statements(const QString& script) {
+    QStringList out;
+    QString delimiter = ";";
+    QString current;
+    for (const QString& line : script.split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith("DELIMITER ", Qt::CaseInsensitive)) {
+            delimiter = trimmed.mid(10).trimmed();
+            continue;
+        }
+        if (current.isEmpty() && (trimmed.isEmpty() || trimmed.startsWith("--")))
+            continue;
+        current += line + '\n';
+        if (trimmed.endsWith(delimiter)) {
+            current = current.trimmed();
+            current.chop(delimiter.size());
+            out << current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        out << current;
+    return out;
+}
+
+} // namespace
+
+// The process id keeps test programs of parallel runs (other checkouts) apart on one server.
+TestDb::TestDb(const QString& name)
+    : m_name(QStringLiteral("test_%1_%2").arg(name).arg(QCoreApplication::applicationPid())),
+      m_connection("test-admin-" + name) {
+    Config::instance().load();
+    const DatabaseAlias alias = Config::instance().bpr;
+    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", m_connection);
+    db.setHostName(alias.host);
+    db.setPort(alias.port);
+    db.setUserName(alias.user);
+    db.setPassword(alias.password);
+    if (!alias.socket.isEmpty())
+        db.setConnectOptions("UNIX_SOCKET=" + alias.socket);
+    if (!db.open())
+        throw std::runtime_error("test server: " + db.lastError().text().toStdString());
+    exec("DROP DATABASE IF EXISTS " + m_name);
+    exec("CREATE DATABASE " + m_name + " CHARACTER SET utf8mb4");
+    exec("USE " + m_name);
+    QFile schema(QStringLiteral(TABUNGAN_SOURCE_DIR "/data/sql/schema.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        throw std::runtime_error("schema.sql not readable");
+    for (const QString& statement : statements(QString::fromUtf8(schema.readAll())))
+        exec(statement);
+
+    Config::instance().bpr.database = m_name;
+    Config::instance().localStore = m_store.path();
+    staging::createStore("101");
+    Connection::instance().close();
+}
+
+TestDb::~TestDb() {
+    Connection::instance().close();
+    {
+        QSqlQuery(QSqlDatabase::database(m_connection, false))
+            .exec("DROP DATABASE IF EXISTS " + m_name);
+        QSqlDatabase::database(m_connection, false).close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+void TestDb::exec(const QString& statement) {
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(statement))
+        throw std::runtime_error(
+            ("test sql: " + query.lastError().text() + " in: " + statement).toStdString());
+}
+
+QVariant TestDb::scalar(const QString& statement) {
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(statement) || !query.next())
+        throw std::runtime_error(
+            ("test sql: " + query.lastError().text() + " in: " + statement).toStdString());
+    return query.value(0);
+}
+
+int TestDb::count(const QString& table) {
+    return scalar("SELECT COUNT(*) FROM " + table).toInt();
+}
+
+void TestDb::reset() {
+    QSqlQuery tables(QSqlDatabase::database(m_connection, false));
+    tables.exec("SHOW FULL TABLES WHERE Table_type = 'BASE TABLE'");
+    QStringList names;
+    while (tables.next())
+        names << tables.value(0).toString();
+    exec("SET FOREIGN_KEY_CHECKS=0");
+    for (const QString& table : names)
+        exec("TRUNCATE TABLE " + table);
+    exec("SET FOREIGN_KEY_CHECKS=1");
+}
+
+namespace fixture {
+
+void staff(TestDb& db, const QString& id, const QString& password, const QString& bagian,
+           const QString& konsolidasi, const QString& nama) {
+    auto quote = [](QString s) { return "'" + s.replace("\\", "\\\\").replace("'", "''") + "'"; };
+    db.exec(QString("INSERT INTO petugas (petugasid, password, bagian, konsolidasi, nama) "
+                    "VALUES (%1, %2, %3, %4, %5)")
+                .arg(quote(id), quote(password), quote(bagian), quote(konsolidasi), quote(nama)));
+}
+
+} // namespace fixture

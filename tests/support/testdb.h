@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+// A private database on the test server for one test program, made from data/sql/schema.sql,
+// and a private local store folder. The configuration comes from TABUNGAN_CONFIG (written by
+// scripts/dbserver); the program's own connection is pointed at the test database.
+class TestDb {
+  public:
+    explicit TestDb(const QString& name);
+    ~TestDb();
+
+    // Every table emptied (and its counters reset): a fresh database for the next case.
+    void reset();
+    // Runs statements on a connection of the test's own, apart from the program's.
+    void exec(const QString& statement);
+    QVariant scalar(const QString& statement);
+    int count(const QString& table);
+
+    QString storeFolder() const { return m_store.path(); }
+
+  private:
+    QString m_name;
+    QString m_connection;
+    QTemporaryDir m_store;
+};
+
+// Small rows for fixtures.
+namespace fixture {
+void staff(TestDb& db, const QString& id, const QString& password, const QString& bagian,
+           const QString& konsolidasi, const QString& nama);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QAction>
+#include <QToolBar>
+#include <functional>
+
+// A window command ("Batal", "Tutup", "Cetak", ...) on a toolbar, with an icon of
+// cxImageList2 and its handler run through the command guard.
+QAction* addCommand(QToolBar* toolbar, const QString& name, const QString& caption, int icon,
+                    std::function<void()> handler);
