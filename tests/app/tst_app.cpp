@@ -1,6 +1,8 @@
 #include "app/desk.h"
 #include "app/umenu.h"
+#include "core/config.h"
 #include "core/logincontext.h"
+#include "data/connection.h"
 #include "login/uLogin.h"
 #include "reports/localtable.h"
 #include "tests/support/fakes.h"
@@ -170,6 +172,21 @@ class TestApp : public QObject {
         typeLogin("t01 ", "Rahasia1"); // the server compares without case and trailing blanks
         QVERIFY(frmmenu->isVisible());
         QCOMPARE(frmmenu->eduserid->text(), QString("t01 "));
+    }
+
+    void serverGoneAtLogin() {
+        DatabaseAlias& alias = Config::instance().bpr;
+        const DatabaseAlias saved = alias;
+        alias.port = 1;
+        alias.socket = "/nonexistent/mysqld.sock";
+        Connection::instance().close();
+        typeLogin("T01", "Rahasia1");
+        QCOMPARE(dialogs->errors().size(), 1); // the data layer's text, not a login message
+        QVERIFY(dialogs->messages().isEmpty());
+        QVERIFY(!frmmenu->isVisible());
+        alias = saved;
+        typeLogin("T01", "Rahasia1"); // the next attempt connects again
+        QVERIFY(frmmenu->isVisible());
     }
 
     void workstationWithoutBranchRow() {
