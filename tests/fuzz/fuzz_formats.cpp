@@ -1,0 +1,35 @@
+// Display formats: any format text and any number give some text without crashing; the plain
+// ",0" format always reads back as the rounded number.
+#include "core/formats.h"
+
+#include <QLocale>
+#include <QString>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool localeSet = [] {
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+        return true;
+    }();
+    (void)localeSet;
+    if (size < sizeof(double))
+        return 0;
+    double value;
+    std::memcpy(&value, data, sizeof(double));
+    const QString format = QString::fromUtf8(reinterpret_cast<const char*>(data + sizeof(double)),
+                                             static_cast<int>(size - sizeof(double)));
+    (void)core::formatFloat(format, value);
+    if (std::isfinite(value) && std::fabs(value) < 1e15) {
+        QString text = core::formatFloat(",0", value);
+        text.remove('.');
+        bool ok = false;
+        const double back = text.toDouble(&ok);
+        const double expected = std::copysign(std::floor(std::fabs(value) + 0.5), value);
+        if (!ok || (back != expected && !(back == 0 && expected == 0)))
+            std::abort();
+    }
+    return 0;
+}
