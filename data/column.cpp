@@ -73,6 +73,33 @@ void Column::append(const QVariant& value) {
     }
 }
 
+void Column::appendInteger(qint64 value) {
+    m_nulls.push_back(false);
+    m_integers.push_back(value);
+}
+
+void Column::appendNumber(double value) {
+    m_nulls.push_back(false);
+    m_numbers.push_back(value);
+}
+
+void Column::appendText(const char* utf8, int length) {
+    m_nulls.push_back(false);
+    m_text.append(utf8, static_cast<std::size_t>(length));
+    m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+}
+
+void Column::appendDateTime(int year, int month, int day, int hour, int minute, int second) {
+    const qint64 julian = QDate(year, month, day).toJulianDay();
+    m_nulls.push_back(false);
+    if (m_def.type == FieldType::Date) {
+        m_integers.push_back(julian);
+        return;
+    }
+    static const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
+    m_integers.push_back(((julian - epoch) * 86400 + hour * 3600 + minute * 60 + second) * 1000);
+}
+
 const char* Column::bytes(int row, int* length) const {
     const std::uint32_t begin = row == 0 ? 0 : m_ends[row - 1];
     *length = static_cast<int>(m_ends[row] - begin);

@@ -34,6 +34,11 @@ class Column {
     // Appends one cell, converted to the column's type; an invalid/null variant is NULL.
     void append(const QVariant& value);
     void appendNull();
+    // Typed appends for the reading hot path.
+    void appendInteger(qint64 value);
+    void appendNumber(double value);
+    void appendText(const char* utf8, int length);
+    void appendDateTime(int year, int month, int day, int hour, int minute, int second);
 
     bool isNull(int row) const { return m_nulls[row]; }
     // Typed reads; a NULL cell reads as empty text, 0 or an invalid date.

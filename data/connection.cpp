@@ -4,6 +4,7 @@
 #include "core/dataerror.h"
 
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlQuery>
 
 namespace {
@@ -66,6 +67,14 @@ QSqlDatabase Connection::database() {
     if (!isOpen())
         open();
     return QSqlDatabase::database(connectionName, false);
+}
+
+st_mysql* Connection::handle() {
+    const QVariant handle = database().driver()->handle();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
+        throw DataError(QStringLiteral("Koneksi database tidak tersedia"));
+    return *static_cast<st_mysql* const*>(handle.constData());
 }
 
 void Connection::fail(const QSqlError& error) {

@@ -16,6 +16,9 @@ class Connection {
     // The open connection; a closed one is opened again first (the server may be back).
     QSqlDatabase database();
 
+    // The client library's handle of the open connection (opened first when closed).
+    struct st_mysql* handle();
+
     // Turns a driver error into a DataError. A lost connection is closed, so that the next
     // command connects afresh instead of failing on a dead handle.
     [[noreturn]] void fail(const QSqlError& error);

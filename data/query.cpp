@@ -3,11 +3,8 @@
 #include "core/dataerror.h"
 #include "core/formats.h"
 #include "data/connection.h"
+#include "data/mysqlstatement.h"
 #include "data/sqlmarkers.h"
-
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 // ---- Field
 
@@ -165,31 +162,27 @@ void Query::addLookupField(const FieldDef& def, const QString& keyField, Query* 
     m_lookups.push_back({def, keyField, lookup, lookupKey, resultField});
 }
 
-void Query::bindAndRun(QSqlQuery& query) {
-    if (!query.prepare(m_driverSql))
-        Connection::instance().fail(query.lastError());
+QVariantList Query::boundValues() const {
+    QVariantList values;
     for (const QString& name : std::as_const(m_markers)) {
         const auto it = m_values.constFind(name.toLower());
         if (it == m_values.constEnd())
             throw DataError(QStringLiteral("No value for parameter '%1'").arg(name));
-        query.addBindValue(*it);
+        values << *it;
     }
-    if (!query.exec())
-        Connection::instance().fail(query.lastError());
+    return values;
 }
 
 void Query::open() {
     if (m_open)
         return;
     ensurePrepared();
-    QSqlQuery query(Connection::instance().database());
-    query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     m_columns.clear();
     m_index.clear();
     try {
-        bindAndRun(query);
-        readResult(query);
+        MysqlStatement statement(Connection::instance().handle(), m_driverSql);
+        statement.execute(boundValues());
+        readResult(statement);
         addComputedColumns();
     } catch (...) {
         m_columns.clear();
@@ -203,45 +196,20 @@ void Query::open() {
     emit currentChanged(m_current);
 }
 
-static FieldType typeOf(const QSqlField& field) {
-    switch (field.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::Bool:
-        return FieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::QDate:
-        return FieldType::Date;
-    default:
-        return FieldType::Text;
-    }
-}
-
-void Query::readResult(QSqlQuery& query) {
-    const QSqlRecord record = query.record();
+void Query::readResult(MysqlStatement& statement) {
     // Which result column feeds each exposed column.
     std::vector<int> sources;
     if (m_declared.isEmpty()) {
-        for (int i = 0; i < record.count(); ++i) {
+        for (int i = 0; i < statement.fieldCount(); ++i) {
             m_columns.push_back(
-                std::make_unique<Column>(FieldDef{record.fieldName(i), typeOf(record.field(i))}));
+                std::make_unique<Column>(FieldDef{statement.fieldName(i), statement.fieldType(i)}));
             sources.push_back(i);
         }
     } else {
         for (const FieldDef& def : std::as_const(m_declared)) {
             int source = -1;
-            for (int i = 0; i < record.count(); ++i)
-                if (record.fieldName(i).compare(def.name, Qt::CaseInsensitive) == 0)
+            for (int i = 0; i < statement.fieldCount(); ++i)
+                if (statement.fieldName(i).compare(def.name, Qt::CaseInsensitive) == 0)
                     source = i;
             if (source < 0)
                 throw DataError(QStringLiteral("%1: Field '%2' not found").arg(m_name, def.name));
@@ -251,17 +219,11 @@ void Query::readResult(QSqlQuery& query) {
     }
     for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
         m_index.insert(m_columns[i]->name().toLower(), i);
-    const int size = query.size();
-    if (size > 0)
-        for (auto& column : m_columns)
-            column->reserve(size);
     const int count = static_cast<int>(sources.size());
-    while (query.next()) {
+    while (statement.fetch()) {
         for (int i = 0; i < count; ++i)
-            m_columns[i]->append(query.value(sources[i]));
+            statement.appendTo(*m_columns[i], sources[i]);
     }
-    if (query.lastError().isValid())
-        Connection::instance().fail(query.lastError());
 }
 
 void Query::addComputedColumns() {
@@ -315,9 +277,9 @@ void Query::close() {
 void Query::execSql() {
     close();
     ensurePrepared();
-    QSqlQuery query(Connection::instance().database());
-    bindAndRun(query);
-    m_rowsAffected = query.numRowsAffected();
+    MysqlStatement statement(Connection::instance().handle(), m_driverSql);
+    statement.execute(boundValues());
+    m_rowsAffected = static_cast<int>(statement.affectedRows());
 }
 
 int Query::recordCount() const {

@@ -112,8 +112,8 @@ class Query : public QObject {
     };
 
     void ensurePrepared();
-    void bindAndRun(class QSqlQuery& query);
-    void readResult(class QSqlQuery& query);
+    QVariantList boundValues() const;
+    void readResult(class MysqlStatement& statement);
     void addComputedColumns();
     int requireField(const QString& name) const;
 

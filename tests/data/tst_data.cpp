@@ -107,6 +107,36 @@ class TestData : public QObject {
         QCOMPARE(db->count("petugas"), 1);
     }
 
+    void longAndNonLatinTextReadsBackWhole() {
+        Query q("q");
+        q.setSql({"select repeat('x', 5000) as t, 1 as n union all select 'Ngurah Rai ✓ 日本', 2 "
+                  "union all select repeat('y', 3000), 3 union all select null, 4"});
+        q.open();
+        QCOMPARE(q.recordCount(), 4);
+        QCOMPARE(q.fieldByName("t").asString(), QString(5000, 'x'));
+        q.next();
+        QCOMPARE(q.fieldByName("t").asString(), QString("Ngurah Rai ✓ 日本"));
+        q.next();
+        QCOMPARE(q.fieldByName("t").asString(), QString(3000, 'y'));
+        QCOMPARE(q.fieldByName("n").asInteger(), 3);
+        q.next();
+        QVERIFY(q.fieldByName("t").isNull());
+    }
+
+    void typesOfColumns() {
+        db->exec("INSERT INTO trantab (Cabang, tanggal, rekening, sandi, debet, kredit, saldo) "
+                 "VALUES ('101','2026-03-05 09:07:01','101A','01',NULL,2147483648.25,-5)");
+        Query q("q");
+        q.setSql({"select * from trantab"});
+        q.open();
+        QCOMPARE(q.fieldByName("tanggal").asDateTime(),
+                 QDateTime(QDate(2026, 3, 5), QTime(9, 7, 1)));
+        QVERIFY(q.fieldByName("debet").isNull());
+        QCOMPARE(q.fieldByName("kredit").asFloat(), 2147483648.25);
+        QCOMPARE(q.fieldByName("saldo").asFloat(), -5.0);
+        QCOMPARE(q.fieldByName("id").asInteger(), 1);
+    }
+
     void nullToTextFails() {
         Query q("q");
         q.setSql({"select null as n, 'x' as t, 2.5 as f"});

@@ -1,0 +1,271 @@
+#include "data/mysqlstatement.h"
+
+#include "core/dataerror.h"
+#include "data/connection.h"
+
+#include <QDateTime>
+#include <cstring>
+#include <mysql.h>
+
+namespace {
+
+bool isConnectionLost(unsigned int code) {
+    return code == 2002 || code == 2003 || code == 2006 || code == 2013 || code == 2055 ||
+           code == 1927 || code == 4031;
+}
+
+FieldType typeOf(const MYSQL_FIELD& field) {
+    switch (field.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_YEAR:
+        return FieldType::Integer;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        return FieldType::Float;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return FieldType::DateTime;
+    case MYSQL_TYPE_DATE:
+        return FieldType::Date;
+    default:
+        return FieldType::Text;
+    }
+}
+
+QDateTime toDateTime(const MYSQL_TIME& t) {
+    return QDateTime(
+        QDate(static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day)),
+        QTime(static_cast<int>(t.hour), static_cast<int>(t.minute), static_cast<int>(t.second),
+              static_cast<int>(t.second_part / 1000)));
+}
+
+} // namespace
+
+MysqlStatement::MysqlStatement(MYSQL* mysql, const QString& sql)
+    : m_mysql(mysql), m_stmt(mysql_stmt_init(mysql)) {
+    if (!m_stmt)
+        throw DataError(QString::fromUtf8(mysql_error(mysql)));
+    const QByteArray text = sql.toUtf8();
+    if (mysql_stmt_prepare(m_stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        fail();
+}
+
+MysqlStatement::~MysqlStatement() {
+    mysql_stmt_close(m_stmt);
+}
+
+void MysqlStatement::fail() const {
+    const unsigned int code = mysql_stmt_errno(m_stmt);
+    const QString text = QString::fromUtf8(mysql_stmt_error(m_stmt));
+    // A lost link is dropped so that the next command connects afresh.
+    if (isConnectionLost(code))
+        Connection::instance().close();
+    throw DataError(text);
+}
+
+void MysqlStatement::execute(const QVariantList& values) {
+    const unsigned long count = mysql_stmt_param_count(m_stmt);
+    if (count != static_cast<unsigned long>(values.size()))
+        throw DataError(QStringLiteral("Statement expects %1 parameters, %2 given")
+                            .arg(count)
+                            .arg(values.size()));
+    std::vector<MYSQL_BIND> binds(count);
+    std::vector<long long> integers(count);
+    std::vector<double> numbers(count);
+    std::vector<MYSQL_TIME> times(count);
+    m_paramData.assign(count, QByteArray());
+    for (unsigned long i = 0; i < count; ++i) {
+        MYSQL_BIND& b = binds[i];
+        std::memset(&b, 0, sizeof b);
+        const QVariant& v = values[static_cast<int>(i)];
+        if (!v.isValid() || v.isNull()) {
+            b.buffer_type = MYSQL_TYPE_NULL;
+            continue;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            integers[i] = v.toLongLong();
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.buffer = &integers[i];
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            numbers[i] = v.toDouble();
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &numbers[i];
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const QDateTime dt = v.toDateTime();
+            MYSQL_TIME& t = times[i];
+            std::memset(&t, 0, sizeof t);
+            t.year = static_cast<unsigned>(dt.date().year());
+            t.month = static_cast<unsigned>(dt.date().month());
+            t.day = static_cast<unsigned>(dt.date().day());
+            t.hour = static_cast<unsigned>(dt.time().hour());
+            t.minute = static_cast<unsigned>(dt.time().minute());
+            t.second = static_cast<unsigned>(dt.time().second());
+            t.time_type =
+                v.typeId() == QMetaType::QDate ? MYSQL_TIMESTAMP_DATE : MYSQL_TIMESTAMP_DATETIME;
+            b.buffer_type = v.typeId() == QMetaType::QDate ? MYSQL_TYPE_DATE : MYSQL_TYPE_DATETIME;
+            b.buffer = &t;
+            break;
+        }
+        default:
+            m_paramData[i] = v.toString().toUtf8();
+            b.buffer_type = MYSQL_TYPE_STRING;
+            b.buffer = m_paramData[i].data();
+            b.buffer_length = static_cast<unsigned long>(m_paramData[i].size());
+        }
+    }
+    if (count > 0 && mysql_stmt_bind_param(m_stmt, binds.data()) != 0)
+        fail();
+    if (mysql_stmt_execute(m_stmt) != 0)
+        fail();
+
+    MYSQL_RES* meta = mysql_stmt_result_metadata(m_stmt);
+    if (!meta)
+        return; // no result set (insert, update)
+    const unsigned int n = mysql_num_fields(meta);
+    MYSQL_FIELD* fields = mysql_fetch_fields(meta);
+    m_fields.resize(n);
+    m_resultBinds.assign(n, MYSQL_BIND());
+    for (unsigned int i = 0; i < n; ++i) {
+        ResultField& f = m_fields[i];
+        f.name = QString::fromUtf8(fields[i].name, static_cast<int>(fields[i].name_length));
+        f.type = typeOf(fields[i]);
+        f.isUnsigned = (fields[i].flags & UNSIGNED_FLAG) != 0;
+        MYSQL_BIND& b = m_resultBinds[i];
+        std::memset(&b, 0, sizeof b);
+        switch (f.type) {
+        case FieldType::Integer:
+            f.buffer.resize(sizeof(long long));
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.is_unsigned = f.isUnsigned;
+            break;
+        case FieldType::Float:
+            f.buffer.resize(sizeof(double));
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            break;
+        case FieldType::DateTime:
+        case FieldType::Date:
+            f.buffer.resize(sizeof(MYSQL_TIME));
+            b.buffer_type = f.type == FieldType::Date ? MYSQL_TYPE_DATE : MYSQL_TYPE_DATETIME;
+            break;
+        case FieldType::Text:
+            // Most cells fit; a longer one is fetched again whole (see appendTo).
+            f.buffer.resize(std::min<unsigned long>(fields[i].length + 1, 1024));
+            b.buffer_type = MYSQL_TYPE_STRING;
+            break;
+        }
+        b.buffer = f.buffer.data();
+        b.buffer_length = static_cast<unsigned long>(f.buffer.size());
+        b.length = &f.length;
+        b.is_null = reinterpret_cast<my_bool*>(&f.isNull);
+        b.error = reinterpret_cast<my_bool*>(&f.error);
+    }
+    mysql_free_result(meta);
+    if (n > 0 && mysql_stmt_bind_result(m_stmt, m_resultBinds.data()) != 0)
+        fail();
+}
+
+qint64 MysqlStatement::affectedRows() const {
+    return static_cast<qint64>(mysql_stmt_affected_rows(m_stmt));
+}
+
+bool MysqlStatement::fetch() {
+    const int rc = mysql_stmt_fetch(m_stmt);
+    if (rc == 0 || rc == MYSQL_DATA_TRUNCATED)
+        return true;
+    if (rc == MYSQL_NO_DATA)
+        return false;
+    fail();
+}
+
+QVariant MysqlStatement::value(int index) const {
+    const ResultField& f = m_fields[index];
+    if (f.isNull)
+        return {};
+    switch (f.type) {
+    case FieldType::Integer: {
+        long long v;
+        std::memcpy(&v, f.buffer.data(), sizeof v);
+        return f.isUnsigned ? QVariant(static_cast<qulonglong>(v)) : QVariant(v);
+    }
+    case FieldType::Float: {
+        double v;
+        std::memcpy(&v, f.buffer.data(), sizeof v);
+        return v;
+    }
+    case FieldType::DateTime:
+    case FieldType::Date: {
+        MYSQL_TIME t;
+        std::memcpy(&t, f.buffer.data(), sizeof t);
+        const QDateTime dt = toDateTime(t);
+        return f.type == FieldType::Date ? QVariant(dt.date()) : QVariant(dt);
+    }
+    case FieldType::Text:
+        return QString::fromUtf8(f.buffer.data(), static_cast<int>(f.length));
+    }
+    return {};
+}
+
+void MysqlStatement::appendTo(Column& column, int index) {
+    ResultField& f = m_fields[index];
+    if (f.type == FieldType::Text && f.error && !f.isNull) {
+        // The cell was longer than the buffer: read it whole.
+        f.buffer.resize(f.length + 1);
+        MYSQL_BIND& b = m_resultBinds[index];
+        b.buffer = f.buffer.data();
+        b.buffer_length = static_cast<unsigned long>(f.buffer.size());
+        if (mysql_stmt_fetch_column(m_stmt, &b, static_cast<unsigned int>(index), 0) != 0)
+            fail();
+        f.error = 0;
+        // Later rows keep the bigger buffer.
+        mysql_stmt_bind_result(m_stmt, m_resultBinds.data());
+    }
+    if (f.isNull) {
+        column.appendNull();
+        return;
+    }
+    if (column.type() != f.type) {
+        column.append(value(index));
+        return;
+    }
+    switch (f.type) {
+    case FieldType::Integer: {
+        long long v;
+        std::memcpy(&v, f.buffer.data(), sizeof v);
+        column.appendInteger(v);
+        break;
+    }
+    case FieldType::Float: {
+        double v;
+        std::memcpy(&v, f.buffer.data(), sizeof v);
+        column.appendNumber(v);
+        break;
+    }
+    case FieldType::DateTime:
+    case FieldType::Date: {
+        MYSQL_TIME t;
+        std::memcpy(&t, f.buffer.data(), sizeof t);
+        column.appendDateTime(static_cast<int>(t.year), static_cast<int>(t.month),
+                              static_cast<int>(t.day), static_cast<int>(t.hour),
+                              static_cast<int>(t.minute), static_cast<int>(t.second));
+        break;
+    }
+    case FieldType::Text:
+        column.appendText(f.buffer.data(), static_cast<int>(f.length));
+        break;
+    }
+}
