@@ -1,6 +1,6 @@
 // Demo bank generator: writes SQL for the central database `bpr` to stdout.
 //
-//   gen [--today YYYY-MM-DD] [--scale N]
+//   gen [--today YYYY-MM-DD] [--scale N | --bank]
 //
 // Scale 1 is the demo: nine branches, four products, ~400 customers, ~700 accounts and three
 // months of transactions (~18,000 rows) up to --today. Customers, accounts and transactions
@@ -348,6 +348,11 @@ int64_t officeMoment(Rng& rng, int64_t day) {
 struct Options {
     int64_t today;
     int scale = 1;
+    // The bank's size; --scale multiplies the demo's, --bank is a large BPR.
+    int customers = 400;
+    int accounts = 700;
+    int maxTellerRows = 36;   // teller transactions per account in the window: 2 to this
+    double todayShare = 0.10; // accounts with a transaction today
 };
 
 bool parseDate(const char* s, int64_t& day) {
@@ -376,8 +381,16 @@ Options parseArgs(int argc, char** argv) {
                 std::fprintf(stderr, "gen: --scale wants a whole number >= 1\n");
                 std::exit(2);
             }
+            o.customers = 400 * o.scale;
+            o.accounts = 700 * o.scale;
+        } else if (a == "--bank") {
+            // 60,000 customers, 100,000 accounts, about 2,000,000 transactions, 20,000 today.
+            o.customers = 60000;
+            o.accounts = 100000;
+            o.maxTellerRows = 26;
+            o.todayShare = 0.20;
         } else {
-            std::fprintf(stderr, "usage: gen [--today YYYY-MM-DD] [--scale N]\n");
+            std::fprintf(stderr, "usage: gen [--today YYYY-MM-DD] [--scale N | --bank]\n");
             std::exit(2);
         }
     }
@@ -411,7 +424,8 @@ int main(int argc, char** argv) {
     std::puts("SET NAMES utf8mb4;");
     std::puts("SET autocommit=0;");
     std::puts("SET unique_checks=0;");
-    std::printf("-- today %s, scale %d\n", dateText(today).c_str(), opt.scale);
+    std::printf("-- today %s, %d customers, %d accounts\n", dateText(today).c_str(), opt.customers,
+                opt.accounts);
 
     {
         Inserter ins("petugas", "petugasid, password, bagian, konsolidasi, nama");
@@ -470,7 +484,7 @@ int main(int argc, char** argv) {
         branchWeights.push_back(b.weight);
     std::vector<int> customersPerBranch(kBranches.size(), 0);
     std::vector<Customer> customers;
-    const int customerCount = 400 * opt.scale;
+    const int customerCount = opt.customers;
     for (int i = 0; i < customerCount; ++i) {
         Customer c;
         c.branch = weightedIndex(rng, branchWeights);
@@ -536,7 +550,7 @@ int main(int argc, char** argv) {
     std::vector<int> productWeights;
     for (const Product& p : kProducts)
         productWeights.push_back(p.weight);
-    const int accountCount = 700 * opt.scale;
+    const int accountCount = opt.accounts;
     std::vector<int> accountOwners;
     for (int i = 0; i < customerCount; ++i)
         accountOwners.push_back(i);
@@ -579,17 +593,18 @@ int main(int argc, char** argv) {
             }
         }
     };
-    for (int k = 0; k < 4 * opt.scale; ++k) {
+    const int per700 = std::max(1, opt.accounts / 700); // rare kinds grow with the bank
+    for (int k = 0; k < 4 * per700; ++k) {
         Account& a = accounts[pickPlain()];
         a.balance = roundTo(rng.range(2200000000LL, 9000000000LL), 1000000); // carried in
     }
-    for (int k = 0; k < 12 * opt.scale; ++k) {
+    for (int k = 0; k < 12 * per700; ++k) {
         Account& a = accounts[pickPlain()];
         a.blocked = true;
         a.blockReason = rng.pick(kBlockReasons);
         a.blockAmount = roundTo(rng.range(500000, 10000000), 100000);
     }
-    for (int k = 0; k < 6 * opt.scale; ++k)
+    for (int k = 0; k < 6 * per700; ++k)
         accounts[pickPlain()].closed = randomWorkday(rng, windowStart + 5, today - 3);
 
     // -- transactions
@@ -635,13 +650,13 @@ int main(int argc, char** argv) {
         const int64_t until = a.closed >= 0 ? a.closed - 1 : today;
         std::vector<int64_t> moments;
         if (from <= until) {
-            const int count = static_cast<int>(rng.range(2, 36));
+            const int count = static_cast<int>(rng.range(2, opt.maxTellerRows));
             for (int k = 0; k < count; ++k) {
                 const int64_t day = randomWorkday(rng, from, until);
                 if (day >= 0)
                     moments.push_back(officeMoment(rng, day));
             }
-            if (a.closed < 0 && rng.chance(0.10))
+            if (a.closed < 0 && rng.chance(opt.todayShare))
                 moments.push_back(officeMoment(rng, today));
         }
         std::sort(moments.begin(), moments.end());
