@@ -86,6 +86,8 @@ CREATE TABLE IF NOT EXISTS tabungan (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Savings transactions. `saldo` is the balance of the account after the row.
+-- trantab_tanggal holds everything the nominative view reads of a month, so the month is
+-- one range of that index and no table row is read.
 -- `Otorisasi` is NULL unless the writer asks for authorization: rows that give no marker
 -- (the month-end rows of the bank process) are not pending. A teller program that
 -- wants a transaction authorized writes "BELUM", and authorization replaces it by a staff ID.
@@ -105,7 +107,8 @@ CREATE TABLE IF NOT EXISTS trantab (
     PRIMARY KEY (id),
     KEY trantab_rekening (rekening, id),
     KEY trantab_cabang_tanggal (Cabang, tanggal),
-    KEY trantab_otorisasi (Otorisasi, Cabang)
+    KEY trantab_otorisasi (Otorisasi, Cabang),
+    KEY trantab_tanggal (tanggal, rekening, saldo, kredit, debet)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- The general daily ledger of the bank. `id` and `tanggal` are ours: the posting gives neither,
@@ -156,3 +159,105 @@ CREATE TABLE IF NOT EXISTS refak (
 DROP TRIGGER IF EXISTS trantab_saldo;
 CREATE TRIGGER trantab_saldo AFTER INSERT ON trantab FOR EACH ROW
     UPDATE tabungan SET saldo = NEW.saldo WHERE rekening = NEW.rekening;
+
+-- The month's nominative figures, one row per account that is not closed (no TglTutup, or
+-- one after today). The month is the calendar month of the server's date.
+-- SALDO is the account's balance. RENDAH is the lowest of the balance at the start of the
+-- month and the balance after each of the month's transactions.
+-- The balances in the month follow from the rows' movements, as every row's saldo is the
+-- previous balance plus kredit minus debet: the balance at the start of the month is SALDO
+-- less the month's movements, and the balance from day d to the month's end changes by a
+-- row's movement for each of those days. So the figures need no ordering of the rows.
+-- bunga: STP (lowest balance) gives RENDAH x SukuBunga / 100 / 12 when RENDAH reaches
+-- MinimalBunga, else nothing. HARIAN (daily balance) adds up the balance at the end of each
+-- day of the month (the days after today keep the balance of today) on the days that reach
+-- MinimalBunga, x SukuBunga / 100 / 365. When no balance of the month is below the minimum
+-- every day counts, when none reaches it none does, and only an account that crosses it is
+-- summed row by row, from its first row of the month on. Another method gives no figure. Rounded to two decimals.
+-- adm is the product fee. Pajak is 20 percent of bunga, rounded to two decimals, when the
+-- customer holds more than Rp 7,500,000 over all his open accounts, so that splitting the
+-- money over accounts does not escape the final tax on savings interest.
+-- GOLONGAN is the bracket of SALDO: up to 1, 5, 10, 50 and 100 million, then above.
+-- saldoakhir is SALDO + bunga - adm - Pajak.
+CREATE OR REPLACE VIEW vnomitab AS
+WITH bulanan AS (
+    SELECT tr.rekening,
+           MIN(tr.id) AS pertama,
+           MIN(tr.saldo) AS terendah,
+           MAX(tr.saldo) AS tertinggi,
+           SUM(tr.kredit - tr.debet) AS mutasi,
+           SUM((tr.kredit - tr.debet)
+               * (DAYOFMONTH(LAST_DAY(CURDATE())) + 1 - DAYOFMONTH(tr.tanggal))) AS mutasiharian
+    FROM trantab tr
+    WHERE tr.tanggal >= CURDATE() - INTERVAL (DAYOFMONTH(CURDATE()) - 1) DAY
+      AND tr.tanggal < LAST_DAY(CURDATE()) + INTERVAL 1 DAY
+    GROUP BY tr.rekening
+),
+nasabah AS (
+    SELECT PinID, SUM(saldo) AS simpanan
+    FROM tabungan
+    WHERE TglTutup IS NULL OR TglTutup > CURDATE()
+    GROUP BY PinID
+),
+rekening AS (
+    SELECT t.rekening, t.Cabang, t.PinID, t.Blokir, t.ProdukID, t.Tanggal, t.saldo,
+           p.SukuBunga, p.MinimalBunga, p.Adm, p.caraperhitungan,
+           p.rekbb, p.rekadm, p.rekbunga, p.rekpajak,
+           t.saldo - COALESCE(b.mutasi, 0) AS saldoawal,
+           b.pertama,
+           COALESCE(b.tertinggi, t.saldo) AS tertinggi,
+           COALESCE(b.mutasiharian, 0) AS mutasiharian,
+           LEAST(t.saldo - COALESCE(b.mutasi, 0), COALESCE(b.terendah, t.saldo)) AS rendah,
+           IF(t.PinID IS NULL, t.saldo, s.simpanan) AS simpanan
+    FROM tabungan t
+    LEFT JOIN protab p ON p.ProdukID = t.ProdukID
+    LEFT JOIN bulanan b ON b.rekening = t.rekening
+    LEFT JOIN nasabah s ON s.PinID = t.PinID
+    WHERE t.TglTutup IS NULL OR t.TglTutup > CURDATE()
+),
+berbunga AS (
+    SELECT r.*,
+           ROUND(CASE r.caraperhitungan
+               WHEN 'STP' THEN
+                   IF(r.rendah >= r.MinimalBunga, r.rendah * r.SukuBunga / 100 / 12, 0)
+               WHEN 'HARIAN' THEN
+                   CASE
+                   WHEN r.rendah >= r.MinimalBunga THEN
+                       r.saldoawal * DAYOFMONTH(LAST_DAY(CURDATE())) + r.mutasiharian
+                   WHEN GREATEST(r.saldoawal, r.tertinggi) < r.MinimalBunga THEN 0
+                   ELSE
+                       IF(r.saldoawal >= r.MinimalBunga,
+                          r.saldoawal * DAYOFMONTH(LAST_DAY(CURDATE())), 0)
+                       + (SELECT SUM((IF(x.saldo >= r.MinimalBunga, x.saldo, 0)
+                                      - IF(x.saldo - x.kredit + x.debet >= r.MinimalBunga,
+                                           x.saldo - x.kredit + x.debet, 0))
+                                     * (DAYOFMONTH(LAST_DAY(CURDATE())) + 1
+                                        - DAYOFMONTH(x.tanggal)))
+                          FROM trantab x
+                          WHERE x.rekening = r.rekening AND x.id >= r.pertama
+                            AND x.tanggal >= CURDATE() - INTERVAL (DAYOFMONTH(CURDATE()) - 1) DAY
+                            AND x.tanggal < LAST_DAY(CURDATE()) + INTERVAL 1 DAY)
+                   END * r.SukuBunga / 100 / 365
+           END, 2) AS bunga
+    FROM rekening r
+),
+berpajak AS (
+    SELECT b.*, IF(b.simpanan > 7500000, ROUND(b.bunga * 0.2, 2), 0) AS Pajak
+    FROM berbunga b
+)
+SELECT a.rekening, a.Cabang AS cabang, n.nama, n.golongannasabah, n.alamat,
+       a.SukuBunga AS sukubunga, a.MinimalBunga AS minimalbunga, a.Blokir AS blokir,
+       a.ProdukID AS produkid, a.Tanggal AS tanggal,
+       a.rekbb, a.rekadm, a.rekbunga, a.rekpajak,
+       a.saldo AS SALDO, a.rendah AS RENDAH,
+       CASE WHEN a.saldo <= 1000000 THEN 1
+            WHEN a.saldo <= 5000000 THEN 2
+            WHEN a.saldo <= 10000000 THEN 3
+            WHEN a.saldo <= 50000000 THEN 4
+            WHEN a.saldo <= 100000000 THEN 5
+            WHEN a.saldo > 100000000 THEN 6
+       END AS GOLONGAN,
+       a.bunga, a.Adm AS adm, a.Pajak,
+       a.saldo + a.bunga - a.Adm - a.Pajak AS saldoakhir
+FROM berpajak a
+LEFT JOIN pin n ON n.pinid = a.PinID;
