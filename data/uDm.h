@@ -15,7 +15,11 @@ class Tdm : public QObject {
 
     Query* qrytmp1;      // scratch
     Query* qrytmp2;      // scratch
+    Query* qinstrantab;  // insert of one month-end row into trantab
+    Query* qakhirbulan;  // how many month-end rows the current month already has
     Query* qcaripetugas; // one staff user by petugasid
+    Query* qnomitab;     // the nominative rows of one branch, with saldo_akhir
+    Query* qnomiK;       // the nominative rows of every branch, with saldo_akhir
 };
 
 extern Tdm* dm;

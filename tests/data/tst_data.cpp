@@ -62,6 +62,32 @@ class TestData : public QObject {
         QCOMPARE(marked.names, names);
     }
 
+    void valuesList_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("list"); // empty: not a single-row insert
+        QTest::newRow("one row of values") << "insert into t(a, b)\nvalues (?,?)"
+                                           << "(?,?)";
+        QTest::newRow("parentheses in literals") << "insert into t(a) values ('(', \")\", ?) "
+                                                 << "('(', \")\", ?) ";
+        QTest::newRow("escaped quote") << "insert into t(a) values ('\\'(', ?)"
+                                       << "('\\'(', ?)";
+        QTest::newRow("nested") << "insert into t(a) values (concat(?, 'x'))"
+                                << "(concat(?, 'x'))";
+        QTest::newRow("marker outside the list") << "insert into t(a) select ? from (x)"
+                                                 << "";
+        QTest::newRow("text after the list")
+            << "insert into t(a) values (?) on duplicate key update a=?"
+            << "";
+        QTest::newRow("unbalanced") << "insert into t(a) values (?"
+                                    << "";
+    }
+    void valuesList() {
+        QFETCH(QString, sql);
+        QFETCH(QString, list);
+        const int start = valuesListStart(sql);
+        QCOMPARE(start < 0 ? QString() : sql.mid(start), list);
+    }
+
     void bareQuestionMarkIsRefused() {
         QVERIFY_THROWS_EXCEPTION(DataError, parseMarkers("select ? from x"));
     }

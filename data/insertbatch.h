@@ -1,0 +1,36 @@
+#pragma once
+
+#include "data/query.h"
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+class MysqlStatement;
+
+// Writes many rows through a single-row insert dataset ("insert into t(...) values (...)",
+// every parameter in the values list). add() takes the parameter values set on the dataset as
+// one more row; the rows go to the server as multi-row inserts of up to a thousand rows, one
+// statement each instead of one round trip per row. Rows not yet sent when the batch is
+// destroyed without finish() are dropped: the command that filled it failed.
+class InsertBatch {
+  public:
+    explicit InsertBatch(Query& insert);
+    ~InsertBatch();
+    InsertBatch(const InsertBatch&) = delete;
+    InsertBatch& operator=(const InsertBatch&) = delete;
+
+    void add();
+    void finish(); // sends the rows still waiting
+
+  private:
+    void send(int rows);
+
+    Query& m_insert;
+    int m_rowValues = 0; // parameters of one row
+    QString m_head;      // the statement up to its values list
+    QString m_row;       // the values list
+    int m_batchRows = 0;
+    QVariantList m_values;                  // of the rows waiting, row after row
+    std::unique_ptr<MysqlStatement> m_full; // a full batch, prepared once
+};
