@@ -10,12 +10,12 @@
 
 namespace {
 
-const int maxBatchRows = 1000;
+const int maxBatchRows = 250; // measured: larger statements were no faster
 const int maxMarkers = 65535; // of one server-side prepared statement
 
 } // namespace
 
-InsertBatch::InsertBatch(Query& insert) : m_insert(insert) {
+InsertBatch::InsertBatch(Query& insert) {
     insert.close();
     insert.ensurePrepared();
     const int start = valuesListStart(insert.m_driverSql);
@@ -30,8 +30,14 @@ InsertBatch::InsertBatch(Query& insert) : m_insert(insert) {
 
 InsertBatch::~InsertBatch() = default;
 
-void InsertBatch::add() {
-    m_values += m_insert.boundValues();
+void InsertBatch::add(const QVariantList& row) {
+    if (row.size() != m_rowValues)
+        throw DataError(QStringLiteral("Statement expects %1 parameters, %2 given")
+                            .arg(m_rowValues)
+                            .arg(row.size()));
+    if (m_values.isEmpty())
+        m_values.reserve(m_batchRows * m_rowValues);
+    m_values += row;
     if (m_values.size() >= m_batchRows * std::max(1, m_rowValues))
         send(m_batchRows);
 }

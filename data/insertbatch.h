@@ -9,10 +9,10 @@
 class MysqlStatement;
 
 // Writes many rows through a single-row insert dataset ("insert into t(...) values (...)",
-// every parameter in the values list). add() takes the parameter values set on the dataset as
-// one more row; the rows go to the server as multi-row inserts of up to a thousand rows, one
-// statement each instead of one round trip per row. Rows not yet sent when the batch is
-// destroyed without finish() are dropped: the command that filled it failed.
+// every parameter in the values list). add() takes one row of values, in the order of the
+// statement's parameters; the rows go to the server as multi-row inserts of a few hundred
+// rows, one statement each instead of one round trip per row. Rows not yet sent when the batch
+// is destroyed without finish() are dropped: the command that filled it failed.
 class InsertBatch {
   public:
     explicit InsertBatch(Query& insert);
@@ -20,13 +20,12 @@ class InsertBatch {
     InsertBatch(const InsertBatch&) = delete;
     InsertBatch& operator=(const InsertBatch&) = delete;
 
-    void add();
+    void add(const QVariantList& row);
     void finish(); // sends the rows still waiting
 
   private:
     void send(int rows);
 
-    Query& m_insert;
     int m_rowValues = 0; // parameters of one row
     QString m_head;      // the statement up to its values list
     QString m_row;       // the values list

@@ -1,5 +1,6 @@
 #include "monthend/aplikasibunga.h"
 
+#include "core/dataerror.h"
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "data/connection.h"
@@ -8,13 +9,13 @@
 
 #include <QProgressDialog>
 #include <QSqlDatabase>
+#include <algorithm>
 
 namespace monthend {
 
 namespace {
 
 const QString sumberDana = QStringLiteral("Proses Akhir Bulan");
-const int progressStep = 500; // accounts between two updates of the progress dialog
 
 QString count(qint64 n) {
     return core::formatFloat(QStringLiteral(",0"), double(n));
@@ -39,35 +40,48 @@ bool monthMayBeApplied() {
                    .arg(count(rows), sumberDana));
 }
 
+// The list's column of a figure, looked up once for all rows.
+int column(const Query& list, const char* name) {
+    const int index = list.fieldIndex(QLatin1String(name));
+    if (index < 0)
+        throw DataError(
+            QStringLiteral("%1: Field '%2' not found").arg(list.objectName(), QLatin1String(name)));
+    return index;
+}
+
 void writeRows(Query& list, const QString& userId, QProgressDialog& progress) {
-    Query& ins = *dm->qinstrantab;
-    InsertBatch batch(ins);
+    InsertBatch batch(*dm->qinstrantab);
+    const int cCabang = column(list, "cabang");
+    const int cRekening = column(list, "rekening");
+    const int cSaldo = column(list, "SALDO");
+    const int cBunga = column(list, "bunga");
+    const int cAdm = column(list, "adm");
+    const int cPajak = column(list, "Pajak");
     const int total = list.recordCount();
+    // About a hundred updates, whatever the size of the bank.
+    const int step = std::max(100, total / 100);
     for (int row = 0; row < total; ++row) {
-        const Field saldo = list.fieldAt(row, "SALDO");
-        const Field bunga = list.fieldAt(row, "bunga");
-        const Field adm = list.fieldAt(row, "adm");
-        const Field pajak = list.fieldAt(row, "Pajak");
-        // Each balance is the list row's own sum, not the one of the row written before.
-        auto add = [&](const char* sandi, double debet, double kredit, double balance) {
-            ins.setParam("p0", list.fieldAt(row, "cabang").asString());
-            ins.setParam("p2", list.fieldAt(row, "rekening").asString());
-            ins.setParam("p3", QString::fromLatin1(sandi));
-            ins.setParam("p4", core::roundHalfEven(debet));
-            ins.setParam("p5", core::roundHalfEven(kredit));
-            ins.setParam("p6", core::roundHalfEven(balance));
-            ins.setParam("p7", sumberDana);
-            ins.setParam("p8", userId);
-            batch.add();
+        const Field saldo(&list, cSaldo, row);
+        const Field bunga(&list, cBunga, row);
+        const Field adm(&list, cAdm, row);
+        const Field pajak(&list, cPajak, row);
+        // One row of qinstrantab: p0, p2 to p8. Each balance is the list row's own sum, not
+        // the one of the row written before.
+        auto add = [&](const QString& sandi, double debet, double kredit, double balance) {
+            batch.add({Field(&list, cCabang, row).asString(),
+                       Field(&list, cRekening, row).asString(), sandi, core::roundHalfEven(debet),
+                       core::roundHalfEven(kredit), core::roundHalfEven(balance), sumberDana,
+                       userId});
         };
         if (notZero(bunga))
-            add("31", 0, bunga.asFloat(), saldo.asFloat() + bunga.asFloat());
+            add(QStringLiteral("31"), 0, bunga.asFloat(), saldo.asFloat() + bunga.asFloat());
         if (notZero(adm))
-            add("41", adm.asFloat(), 0, saldo.asFloat() + bunga.asFloat() - adm.asFloat());
+            add(QStringLiteral("41"), adm.asFloat(), 0,
+                saldo.asFloat() + bunga.asFloat() - adm.asFloat());
         if (notZero(pajak))
-            add("51", pajak.asFloat(), 0,
+            add(QStringLiteral("51"), pajak.asFloat(), 0,
                 saldo.asFloat() + bunga.asFloat() - adm.asFloat() - pajak.asFloat());
-        if ((row + 1) % progressStep == 0 || row + 1 == total) {
+        if ((row + 1) % step == 0 || row + 1 == total) {
             progress.setLabelText(QStringLiteral("Aplikasi Bunga: %1 dari %2 rekening")
                                       .arg(count(row + 1), count(total)));
             progress.setValue(row + 1);

@@ -86,8 +86,8 @@ CREATE TABLE IF NOT EXISTS tabungan (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Savings transactions. `saldo` is the balance of the account after the row.
--- trantab_tanggal holds everything the nominative view reads of a month, so the month is
--- one range of that index and no table row is read.
+-- trantab_tanggal holds everything the nominative view and the month-end check read of a
+-- month, so the month is one range of that index and no table row is read.
 -- `Otorisasi` is NULL unless the writer asks for authorization: rows that give no marker
 -- (the month-end rows of the bank process) are not pending. A teller program that
 -- wants a transaction authorized writes "BELUM", and authorization replaces it by a staff ID.
@@ -108,7 +108,7 @@ CREATE TABLE IF NOT EXISTS trantab (
     KEY trantab_rekening (rekening, id),
     KEY trantab_cabang_tanggal (Cabang, tanggal),
     KEY trantab_otorisasi (Otorisasi, Cabang),
-    KEY trantab_tanggal (tanggal, rekening, saldo, kredit, debet)
+    KEY trantab_tanggal (tanggal, rekening, saldo, kredit, debet, SumberDana)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- The general daily ledger of the bank. `id` and `tanggal` are ours: the posting gives neither,

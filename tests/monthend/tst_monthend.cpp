@@ -494,9 +494,9 @@ class TestMonthend : public QObject {
         });
         apply(list);
         QCOMPARE(maximum, 1200);
-        QCOMPARE(value, 1000);
+        QCOMPARE(value, 200); // the first update after the dialog came up
         QCOMPARE(label, QString("Aplikasi Bunga: %1 dari %2 rekening")
-                            .arg(core::formatFloat(",0", 1000), core::formatFloat(",0", 1200)));
+                            .arg(core::formatFloat(",0", 200), core::formatFloat(",0", 1200)));
         QCOMPARE(db->count("trantab"), 1200);
     }
 

@@ -1,0 +1,167 @@
+// Month-end at bank scale, each case against its limit in the same run:
+//   refresh   qnomiK opened (the view into the dataset, with saldo_akhir)
+//             against the same statement through the mariadb client to /dev/null, at most 1.3x
+//   aplikasi  "Aplikasi Bunga" over that list, in its one transaction
+//             against one server-side INSERT ... SELECT of the same rows, at most 2x
+// Writes into the configured database and takes its rows out again afterwards.
+//
+//   QT_QPA_PLATFORM=offscreen TABUNGAN_CONFIG=var/tabungan.ini build/bench/bench_monthend [runs]
+
+#include "core/config.h"
+#include "core/dialogs.h"
+#include "data/connection.h"
+#include "data/uDm.h"
+#include "monthend/aplikasibunga.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <sys/resource.h>
+
+namespace {
+
+// Every question answered Yes; an error ends the benchmark.
+class YesDialogs : public Dialogs {
+  public:
+    void message(const QString&) override {}
+    bool confirm(const QString&) override { return true; }
+    void error(const QString& text) override { throw std::runtime_error(text.toStdString()); }
+};
+
+void exec(const QString& sql) {
+    QSqlQuery q(Connection::instance().database());
+    if (!q.exec(sql))
+        throw std::runtime_error((q.lastError().text() + " in: " + sql).toStdString());
+}
+
+qint64 scalar(const QString& sql) {
+    QSqlQuery q(Connection::instance().database());
+    if (!q.exec(sql) || !q.next())
+        throw std::runtime_error((q.lastError().text() + " in: " + sql).toStdString());
+    return q.value(0).toLongLong();
+}
+
+double seconds(const std::function<void()>& run) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The statement through the mariadb client, rows thrown away.
+void mariadbClient(const QString& sql) {
+    const DatabaseAlias& a = Config::instance().bpr;
+    QProcess client;
+    client.setStandardOutputFile(QProcess::nullDevice());
+    client.start("mariadb", {"--quick", "-u" + a.user, "-p" + a.password, "--socket=" + a.socket,
+                             a.database, "-e", sql});
+    if (!client.waitForFinished(-1) || client.exitCode() != 0)
+        throw std::runtime_error("mariadb client failed");
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long peakKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void line(const char* name, double ours, double limit, double ratio, const char* what) {
+    std::printf("%-9s %8.3f s  limit %8.3f s (%s)  ratio %.2f of %.1f  %s  peak %ld MB\n", name,
+                ours, limit, what, ours / limit, ratio, ours / limit <= ratio ? "ok" : "OVER",
+                peakKb() / 1024);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    YesDialogs dialogs;
+    Dialogs::install(&dialogs);
+    Config::instance().load();
+    Tdm module;
+    dm = &module;
+    try {
+        Query& list = *dm->qnomiK;
+        double refresh = 1e9, client = 1e9;
+        for (int i = 0; i < runs; ++i) {
+            client = std::min(client, seconds([] { mariadbClient("select * from vnomitab "); }));
+            refresh = std::min(refresh, seconds([&] {
+                                   list.close();
+                                   list.open();
+                               }));
+        }
+        std::printf("%d accounts in the list\n", list.recordCount());
+        line("refresh", refresh, client, 1.3, "mariadb client");
+
+        // The same rows for the server, made beforehand: the list in its order, per account the
+        // interest, fee and tax rows whose figure is not zero, amounts in whole rupiah.
+        exec("CREATE TEMPORARY TABLE bench_list (urut INT AUTO_INCREMENT PRIMARY KEY, "
+             "cabang VARCHAR(10), rekening VARCHAR(30), saldo DECIMAL(18,2), bunga DECIMAL(18,2), "
+             "adm DECIMAL(18,2), pajak DECIMAL(18,2))");
+        exec("INSERT INTO bench_list (cabang, rekening, saldo, bunga, adm, pajak) "
+             "SELECT cabang, rekening, SALDO, bunga, adm, Pajak FROM vnomitab");
+        exec("CREATE TEMPORARY TABLE bench_rows (urut INT, n INT, cabang VARCHAR(3), "
+             "rekening VARCHAR(30), sandi VARCHAR(3), debet BIGINT, kredit BIGINT, saldo BIGINT, "
+             "PRIMARY KEY (urut, n))");
+        const char* figures[] = {"bunga", "adm", "pajak"};
+        const char* values[] = {"'31', 0, ROUND(bunga), ROUND(saldo + bunga)",
+                                "'41', ROUND(adm), 0, ROUND(saldo + bunga - adm)",
+                                "'51', ROUND(pajak), 0, ROUND(saldo + bunga - adm - pajak)"};
+        for (int n = 0; n < 3; ++n)
+            exec(QString("INSERT INTO bench_rows SELECT urut, %1, cabang, rekening, %2 "
+                         "FROM bench_list WHERE %3 <> 0")
+                     .arg(n)
+                     .arg(QLatin1String(values[n]), QLatin1String(figures[n])));
+        exec("CREATE TEMPORARY TABLE bench_saldo AS SELECT Id, saldo FROM tabungan");
+        const qint64 lastId = scalar("SELECT COALESCE(MAX(id), 0) FROM trantab");
+        const QString restore = "UPDATE tabungan t JOIN bench_saldo s ON s.Id = t.Id "
+                                "SET t.saldo = s.saldo WHERE t.saldo <> s.saldo";
+        const QString serverSide =
+            "INSERT INTO trantab (cabang, rekening, sandi, debet, kredit, saldo, sumberdana, "
+            "petugasid) SELECT cabang, rekening, sandi, debet, kredit, saldo, "
+            "'Proses Akhir Bulan', 'KABAG' FROM bench_rows ORDER BY urut, n";
+        double server = 1e9, ours = 1e9, oursCpu = 0;
+        qint64 rows = 0;
+        for (int i = 0; i < runs; ++i) {
+            server = std::min(server, seconds([&] {
+                                  exec("START TRANSACTION");
+                                  exec(serverSide);
+                                  exec("COMMIT");
+                              }));
+            rows = scalar(QString("SELECT COUNT(*) FROM trantab WHERE id > %1").arg(lastId));
+            exec(QString("DELETE FROM trantab WHERE id > %1").arg(lastId));
+            exec(restore);
+            const double cpu = cpuSeconds();
+            const double wall = seconds([&] { monthend::applyInterest(list, "KABAG", nullptr); });
+            if (wall < ours) {
+                ours = wall;
+                oursCpu = cpuSeconds() - cpu;
+            }
+            if (scalar(QString("SELECT COUNT(*) FROM trantab WHERE id > %1").arg(lastId)) != rows)
+                throw std::runtime_error("the two ways wrote different numbers of rows");
+            exec(QString("DELETE FROM trantab WHERE id > %1").arg(lastId));
+            exec(restore);
+        }
+        std::printf("%lld rows written; the client spent %.3f s of processor time on them\n", rows,
+                    oursCpu);
+        line("aplikasi", ours, server, 2.0, "INSERT ... SELECT");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_monthend: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
