@@ -160,28 +160,32 @@ DROP TRIGGER IF EXISTS trantab_saldo;
 CREATE TRIGGER trantab_saldo AFTER INSERT ON trantab FOR EACH ROW
     UPDATE tabungan SET saldo = NEW.saldo WHERE rekening = NEW.rekening;
 
--- The month's nominative figures, one row per account that is not closed (no TglTutup, or
--- one after today). The month is the calendar month of the server's date.
--- SALDO is the account's balance. RENDAH is the lowest of the balance at the start of the
--- month and the balance after each of the month's transactions.
--- The balances in the month follow from the rows' movements, as every row's saldo is the
--- previous balance plus kredit minus debet: the balance at the start of the month is SALDO
--- less the month's movements, and the balance from day d to the month's end changes by a
--- row's movement for each of those days. So the figures need no ordering of the rows.
+-- The nominative figures of the month, one row per account that is not closed (no TglTutup,
+-- or one after today). The month is the calendar month of the date of the server.
+-- SALDO is the balance of the account. RENDAH is the lowest of the balance at the start of
+-- the month and the balance after each transaction of the month.
+-- Every saldo of a row is the balance before it plus kredit minus debet, so the balances of
+-- the month follow from the movements: the balance at the start of the month is SALDO less
+-- the movements of the month, and a movement on day d changes the balance of every day from
+-- d to the end of the month. The figures thus need the rows in no order.
 -- bunga: STP (lowest balance) gives RENDAH x SukuBunga / 100 / 12 when RENDAH reaches
 -- MinimalBunga, else nothing. HARIAN (daily balance) adds up the balance at the end of each
 -- day of the month (the days after today keep the balance of today) on the days that reach
 -- MinimalBunga, x SukuBunga / 100 / 365. When no balance of the month is below the minimum
--- every day counts, when none reaches it none does, and only an account that crosses it is
--- summed row by row, from its first row of the month on. Another method gives no figure. Rounded to two decimals.
--- adm is the product fee. Pajak is 20 percent of bunga, rounded to two decimals, when the
--- customer holds more than Rp 7,500,000 over all his open accounts, so that splitting the
--- money over accounts does not escape the final tax on savings interest.
+-- every day counts, when none reaches it no day does, and only an account that crosses it
+-- is summed row by row, from its first row of the month on. Another method gives no figure.
+-- Rounded to two decimals.
+-- adm is the fee of the product. Pajak is 20 percent of bunga, rounded to two decimals, when
+-- the customer holds more than Rp 7,500,000 over all his open accounts: the final tax on
+-- savings interest, which splitting the money over accounts must not escape.
 -- GOLONGAN is the bracket of SALDO: up to 1, 5, 10, 50 and 100 million, then above.
 -- saldoakhir is SALDO + bunga - adm - Pajak.
+-- Speed: the rows of the month are one range of trantab_tanggal, read first and only then
+-- matched to their accounts (STRAIGHT_JOIN), and summed per account Id, a short key that
+-- keeps the sums of a large bank in memory.
 CREATE OR REPLACE VIEW vnomitab AS
 WITH bulanan AS (
-    SELECT tr.rekening,
+    SELECT a.Id,
            MIN(tr.id) AS pertama,
            MIN(tr.saldo) AS terendah,
            MAX(tr.saldo) AS tertinggi,
@@ -189,9 +193,10 @@ WITH bulanan AS (
            SUM((tr.kredit - tr.debet)
                * (DAYOFMONTH(LAST_DAY(CURDATE())) + 1 - DAYOFMONTH(tr.tanggal))) AS mutasiharian
     FROM trantab tr
+    STRAIGHT_JOIN tabungan a ON a.rekening = tr.rekening
     WHERE tr.tanggal >= CURDATE() - INTERVAL (DAYOFMONTH(CURDATE()) - 1) DAY
       AND tr.tanggal < LAST_DAY(CURDATE()) + INTERVAL 1 DAY
-    GROUP BY tr.rekening
+    GROUP BY a.Id
 ),
 nasabah AS (
     SELECT PinID, SUM(saldo) AS simpanan
@@ -211,7 +216,7 @@ rekening AS (
            IF(t.PinID IS NULL, t.saldo, s.simpanan) AS simpanan
     FROM tabungan t
     LEFT JOIN protab p ON p.ProdukID = t.ProdukID
-    LEFT JOIN bulanan b ON b.rekening = t.rekening
+    LEFT JOIN bulanan b ON b.Id = t.Id
     LEFT JOIN nasabah s ON s.PinID = t.PinID
     WHERE t.TglTutup IS NULL OR t.TglTutup > CURDATE()
 ),
