@@ -101,7 +101,9 @@ void applyInterest(Query& list, const QString& userId, QWidget* window) {
     QProgressDialog progress(window);
     progress.setWindowTitle(QStringLiteral("Tabungan"));
     progress.setWindowModality(Qt::ApplicationModal);
+    // No way out halfway: once confirmed, the month is written whole.
     progress.setCancelButton(nullptr);
+    progress.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     progress.setMinimumDuration(0);
     progress.setRange(0, list.recordCount());
     progress.setValue(0);
