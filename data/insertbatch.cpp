@@ -19,13 +19,13 @@ InsertBatch::InsertBatch(Query& insert) {
     insert.close();
     insert.ensurePrepared();
     const int start = valuesListStart(insert.m_driverSql);
-    if (start < 0)
+    if (start < 0 || insert.m_markers.isEmpty())
         throw DataError(
-            QStringLiteral("%1: not an insert of one row of values").arg(insert.m_name));
+            QStringLiteral("%1: not an insert of one row of parameters").arg(insert.m_name));
     m_rowValues = int(insert.m_markers.size());
     m_head = insert.m_driverSql.left(start);
     m_row = insert.m_driverSql.mid(start).trimmed();
-    m_batchRows = std::min(maxBatchRows, maxMarkers / std::max(1, m_rowValues));
+    m_batchRows = std::min(maxBatchRows, maxMarkers / m_rowValues);
 }
 
 InsertBatch::~InsertBatch() = default;
@@ -38,12 +38,12 @@ void InsertBatch::add(const QVariantList& row) {
     if (m_values.isEmpty())
         m_values.reserve(m_batchRows * m_rowValues);
     m_values += row;
-    if (m_values.size() >= m_batchRows * std::max(1, m_rowValues))
+    if (m_values.size() >= m_batchRows * m_rowValues)
         send(m_batchRows);
 }
 
 void InsertBatch::finish() {
-    const int rows = int(m_values.size()) / std::max(1, m_rowValues);
+    const int rows = int(m_values.size()) / m_rowValues;
     if (rows > 0)
         send(rows);
     m_full.reset();

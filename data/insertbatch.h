@@ -26,7 +26,7 @@ class InsertBatch {
   private:
     void send(int rows);
 
-    int m_rowValues = 0; // parameters of one row
+    int m_rowValues = 0; // parameters of one row, at least one
     QString m_head;      // the statement up to its values list
     QString m_row;       // the values list
     int m_batchRows = 0;

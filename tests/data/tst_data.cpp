@@ -1,6 +1,7 @@
 #include "core/config.h"
 #include "core/dataerror.h"
 #include "data/connection.h"
+#include "data/insertbatch.h"
 #include "data/sqlmarkers.h"
 #include "data/uDm.h"
 #include "tests/support/fakes.h"
@@ -86,6 +87,52 @@ class TestData : public QObject {
         QFETCH(QString, list);
         const int start = valuesListStart(sql);
         QCOMPARE(start < 0 ? QString() : sql.mid(start), list);
+    }
+
+    // Rows handed to a batch arrive whole and in order, however they fall into statements.
+    void insertBatch_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("none") << 0 << true;
+        QTest::newRow("one") << 1 << true;
+        QTest::newRow("one full statement") << 250 << true;
+        QTest::newRow("one more than a statement") << 251 << true;
+        QTest::newRow("several statements") << 600 << true;
+        QTest::newRow("not finished: only whole statements") << 600 << false;
+    }
+    void insertBatch() {
+        QFETCH(int, rows);
+        QFETCH(bool, finished);
+        Query ins("ins");
+        ins.setSql({"insert into perkiraan(kode, perkiraan)", "values (:kode, :nama)"});
+        {
+            InsertBatch batch(ins);
+            for (int i = 0; i < rows; ++i)
+                batch.add({QString("K%1").arg(i, 4, 10, QChar('0')),
+                           QString("akun K%1").arg(i, 4, 10, QChar('0'))});
+            if (finished)
+                batch.finish();
+        }
+        // Unfinished, the rows still waiting are dropped; what was sent is a first part.
+        const int written = db->count("perkiraan");
+        if (finished)
+            QCOMPARE(written, rows);
+        else
+            QVERIFY(written < rows);
+        if (written > 0) {
+            QCOMPARE(db->scalar("SELECT MAX(kode) FROM perkiraan").toString(),
+                     QString("K%1").arg(written - 1, 4, 10, QChar('0')));
+            QCOMPARE(db->scalar("SELECT COUNT(*) FROM perkiraan WHERE perkiraan <> "
+                                "CONCAT('akun ', kode)")
+                         .toInt(),
+                     0);
+        }
+    }
+
+    void insertBatchNeedsOneRowOfValues() {
+        Query q("q");
+        q.setSql({"insert into perkiraan(kode) select :kode from dual"});
+        QVERIFY_THROWS_EXCEPTION(DataError, InsertBatch{q});
     }
 
     void bareQuestionMarkIsRefused() {
