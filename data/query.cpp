@@ -203,38 +203,14 @@ void Query::open() {
     emit currentChanged(m_current);
 }
 
-static FieldType typeOf(const QSqlField& field) {
-    switch (field.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::Bool:
-        return FieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::QDate:
-        return FieldType::Date;
-    default:
-        return FieldType::Text;
-    }
-}
-
 void Query::readResult(QSqlQuery& query) {
     const QSqlRecord record = query.record();
     // Which result column feeds each exposed column.
     std::vector<int> sources;
     if (m_declared.isEmpty()) {
         for (int i = 0; i < record.count(); ++i) {
-            m_columns.push_back(
-                std::make_unique<Column>(FieldDef{record.fieldName(i), typeOf(record.field(i))}));
+            m_columns.push_back(std::make_unique<Column>(
+                FieldDef{record.fieldName(i), fieldTypeOf(record.field(i).metaType())}));
             sources.push_back(i);
         }
     } else {
