@@ -18,8 +18,8 @@ class Table : public QObject {
     void close();
     bool isOpen() const { return m_open; }
 
-    // The rows for a grid; null until the table is first opened. Cells show as the program
-    // shows values everywhere; changed cells show the text as typed.
+    // The rows for a grid: null until the table is first opened, a new model each opening.
+    // Cells show as the program shows values everywhere; changed cells show the text as typed.
     QSqlTableModel* model() const { return m_model; }
 
     bool isModified() const;
