@@ -1,9 +1,15 @@
 #include "app/desk.h"
 
+#include "accounts/uInfoS.h"
+#include "accounts/umaintab.h"
+#include "accounts/uprotab.h"
 #include "app/umenu.h"
 #include "core/logincontext.h"
+#include "core/windowhost.h"
 #include "data/uDm.h"
 #include "login/uLogin.h"
+#include "login/uadmin.h"
+#include "login/ugantipass.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -43,11 +49,35 @@ void createObjects() {
     centre(frmLogin);
     dm = new Tdm;
     frmmenu = new Tfrmmenu;
+    frmprotab = new Tfrmprotab;
+    frmadmin = new Tfrmadmin;
+    frmmaintab = new Tfrmmaintab;
+    frmganti = new Tfrmganti;
+    frmInfoS = new TfrmInfoS;
     LoginContext::install(&context);
+
+    auto modal = [](QWidget* window) {
+        return [window] { WindowHost::instance().showModal(window); };
+    };
+    frmmenu->setCommand(frmmenu->InformasiSaldoProduk1, modal(frmInfoS));
+    frmmenu->setCommand(frmmenu->GantiPassword1, modal(frmganti));
+    frmmenu->setCommand(frmmenu->ProdukTabungan1, modal(frmprotab));
+    frmmenu->setCommand(frmmenu->PengkinianDataNasabah1, modal(frmmaintab));
+    frmmenu->setCommand(frmmenu->PenarikanBungaDeposito1, modal(frmadmin));
 }
 
 void destroyObjects() {
     LoginContext::install(nullptr);
+    delete frmInfoS;
+    frmInfoS = nullptr;
+    delete frmganti;
+    frmganti = nullptr;
+    delete frmmaintab;
+    frmmaintab = nullptr;
+    delete frmadmin;
+    frmadmin = nullptr;
+    delete frmprotab;
+    frmprotab = nullptr;
     delete frmmenu;
     frmmenu = nullptr;
     delete dm; // closes the connection

@@ -15,6 +15,8 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qrytmp1 = query("qrytmp1");
     qrytmp2 = query("qrytmp2");
     qcaripetugas = query("qcaripetugas", {"select * from petugas where petugasid=:p0 limit 1"});
+    tbprotab = new Table("tbprotab", "protab", this);
+    tbtab = new Table("tbtab", "tabungan", this);
 
     core::runCommand([] {
         Connection::instance().close();

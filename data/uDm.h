@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/query.h"
+#include "data/table.h"
 
 #include <QObject>
 
@@ -16,6 +17,8 @@ class Tdm : public QObject {
     Query* qrytmp1;      // scratch
     Query* qrytmp2;      // scratch
     Query* qcaripetugas; // one staff user by petugasid
+    Table* tbprotab;     // protab, edited in place
+    Table* tbtab;        // tabungan, edited in place
 };
 
 extern Tdm* dm;
