@@ -1,7 +1,11 @@
 #include "app/desk.h"
 
+#include "accounts/uOtorisasi.h"
+#include "accounts/ucaritab.h"
+#include "accounts/ukartutab.h"
 #include "app/umenu.h"
 #include "core/logincontext.h"
+#include "core/windowhost.h"
 #include "data/uDm.h"
 #include "login/uLogin.h"
 
@@ -43,11 +47,26 @@ void createObjects() {
     centre(frmLogin);
     dm = new Tdm;
     frmmenu = new Tfrmmenu;
+    frmKartu = new TfrmKartu;
+    frmcaritab = new Tfrmcaritab;
+    frmOtorisasi = new TfrmOtorisasi;
     LoginContext::install(&context);
+
+    frmmenu->setCommand(frmmenu->KartuTabungan, [] { WindowHost::instance().showModal(frmKartu); });
+    frmmenu->setCommand(frmmenu->RANSAKSIKASLAINNYA1,
+                        [] { WindowHost::instance().showModal(frmcaritab); });
+    frmmenu->setCommand(frmmenu->OtorisasiTransaksi1,
+                        [] { WindowHost::instance().showModal(frmOtorisasi); });
 }
 
 void destroyObjects() {
     LoginContext::install(nullptr);
+    delete frmOtorisasi;
+    frmOtorisasi = nullptr;
+    delete frmcaritab;
+    frmcaritab = nullptr;
+    delete frmKartu;
+    frmKartu = nullptr;
     delete frmmenu;
     frmmenu = nullptr;
     delete dm; // closes the connection
