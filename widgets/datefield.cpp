@@ -12,7 +12,8 @@ namespace {
 // The empty state is the lowest date, shown by its blank special value text.
 const QDate emptyDate(100, 1, 1);
 
-QString displayFormat() {
+// The workstation's short date format with four-digit years.
+QString localeDateFormat() {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
@@ -23,7 +24,7 @@ QString displayFormat() {
 
 DateField::DateField(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
-    setDisplayFormat(displayFormat());
+    setDisplayFormat(localeDateFormat());
     setMinimumDate(emptyDate);
     setSpecialValueText(QStringLiteral(" "));
     setEmpty();

@@ -20,10 +20,12 @@ void applyStyle(QLabel* label, PanelField::Style style, bool isValue) {
     if (style == PanelField::Style::Strong && isValue) {
         font.setBold(true);
         palette.setColor(QPalette::WindowText, Qt::blue);
+        palette.setColor(QPalette::Text, Qt::blue);
     } else if (style == PanelField::Style::Large) {
         font.setPointSizeF(font.pointSizeF() * 1.5);
         font.setBold(true);
         palette.setColor(QPalette::WindowText, Qt::red);
+        palette.setColor(QPalette::Text, Qt::red);
     }
     label->setFont(font);
     label->setPalette(palette);
@@ -91,6 +93,7 @@ void RecordPanelGrid::rebuild() {
         layout->insertWidget(row, buildPanel(row, panel));
         m_panels << panel;
     }
+    shareColumnWidths();
     fitPanels();
     showCurrent(m_dataset->recNo());
 }
@@ -130,17 +133,34 @@ QFrame* RecordPanelGrid::buildPanel(int row, Panel& panel) {
             applyStyle(label, field.style, false);
             auto* value = new QLabel(frame);
             value->setTextFormat(Qt::PlainText);
+            // Every panel lays its columns out alike, whatever its own values' widths.
+            value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             applyStyle(value, field.style, true);
             const int index = m_dataset->fieldIndex(field.field);
             if (index >= 0)
                 value->setText(cellText(m_dataset->column(index), row, {}, field.currency));
             grid->addWidget(label, r, 1 + 2 * c);
             grid->addWidget(value, r, 2 + 2 * c);
-            grid->setColumnStretch(2 + 2 * c, 1);
             panel.values << value;
         }
     }
     return frame;
+}
+
+void RecordPanelGrid::shareColumnWidths() {
+    // A value column takes room in proportion to its widest value on any panel.
+    QList<int> widest(m_columns.size(), 1);
+    for (const Panel& panel : std::as_const(m_panels)) {
+        int slot = 0;
+        for (int c = 0; c < m_columns.size(); ++c)
+            for (int r = 0; r < m_columns[c].size(); ++r, ++slot)
+                widest[c] = std::max(widest[c], panel.values[slot]->sizeHint().width());
+    }
+    for (const Panel& panel : std::as_const(m_panels)) {
+        auto* grid = static_cast<QGridLayout*>(panel.frame->layout());
+        for (int c = 0; c < m_columns.size(); ++c)
+            grid->setColumnStretch(2 + 2 * c, widest[c]);
+    }
 }
 
 void RecordPanelGrid::fitPanels() {

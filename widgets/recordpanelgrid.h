@@ -65,6 +65,7 @@ class RecordPanelGrid : public QScrollArea {
     };
     void rebuild();
     QFrame* buildPanel(int row, Panel& panel);
+    void shareColumnWidths();
     void fitPanels();
     void showCurrent(int row);
     int fieldSlot(const QString& field) const;

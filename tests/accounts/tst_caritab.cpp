@@ -148,9 +148,12 @@ class TestCaritab : public QObject {
     void panelFields() {
         fx->db.exec("UPDATE tabungan SET Blokir='TRUE', Alasan='Jaminan', BatasBlokir=250000 "
                     "WHERE rekening='101000001'");
-        search("101000001", true);
+        search("Ani", false);
         RecordPanelGrid* grid = frmcaritab->grid;
-        QCOMPARE(grid->panelCount(), 1);
+        QCOMPARE(grid->panelCount(), 2);
+        // A panel that is not the current one.
+        const int row = grid->valueText(0, "rekening") == "101000001" ? 0 : 1;
+        dm->qcaritabnama->moveTo(1 - row);
         const QList<QPair<QString, QString>> expected{
             {"rekening", "101000001"},  {"produkid", "P1"},
             {"cabang", "101"},          {"blokir", "TRUE"},
@@ -160,15 +163,20 @@ class TestCaritab : public QObject {
             {"namaibu", "Siti Aminah"}, {"kelamin", "P"},
             {"batasblokir", "250000"},  {"saldo", core::formatCurrency(1234567.5)}};
         for (const auto& [field, text] : expected)
-            QCOMPARE(grid->valueText(0, field), text);
-        QVERIFY(grid->valueLabel(0, "rekening")->font().bold());
-        QCOMPARE(grid->valueLabel(0, "nama")->palette().color(QPalette::WindowText),
-                 QColor(Qt::blue));
-        QCOMPARE(grid->valueLabel(0, "saldo")->palette().color(QPalette::WindowText),
-                 QColor(Qt::red));
-        QVERIFY(grid->valueLabel(0, "saldo")->font().pointSizeF() >
-                grid->valueLabel(0, "alamat")->font().pointSizeF());
-        QCOMPARE(grid->button(0)->text(), QString("Kartu TAB."));
+            QCOMPARE(grid->valueText(row, field), text);
+        auto colour = [grid, row](const QString& field) {
+            const QLabel* label = grid->valueLabel(row, field);
+            return label->palette().color(label->foregroundRole());
+        };
+        for (const QString& strong : {"rekening", "nama", "blokir"}) {
+            QVERIFY(grid->valueLabel(row, strong)->font().bold());
+            QCOMPARE(colour(strong), QColor(Qt::blue));
+        }
+        QCOMPARE(colour("saldo"), QColor(Qt::red));
+        QVERIFY(colour("alamat") != QColor(Qt::blue) && colour("alamat") != QColor(Qt::red));
+        QVERIFY(grid->valueLabel(row, "saldo")->font().pointSizeF() >
+                grid->valueLabel(row, "alamat")->font().pointSizeF());
+        QCOMPARE(grid->button(row)->text(), QString("Kartu TAB."));
     }
 
     void emptyKeyword() {
