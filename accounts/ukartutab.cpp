@@ -12,6 +12,7 @@
 #include "widgets/fieldlabel.h"
 
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QValidator>
 
@@ -131,6 +132,7 @@ TfrmKartu::TfrmKartu(QWidget* parent)
     gridkartu->setObjectName("gridkartu");
     gridkartu->setGeometry(8, 202, 688, 358);
     gridkartu->setDatasetModel(new DatasetModel(dm->qkartutab, {}, gridkartu));
+    gridkartu->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     // The print panel lies over the lower right of the statement.
     gbcet = new QGroupBox(this);

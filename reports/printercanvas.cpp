@@ -17,7 +17,7 @@ PrinterCanvas* installed = nullptr;
 
 // Texts stand 33 dots apart on a passbook; the font keeps its lines clear of each other
 // whatever the printer's resolution.
-constexpr int fontPixels = 24;
+constexpr int fontPixels = 22;
 
 [[noreturn]] void fail(const QString& text) {
     throw std::runtime_error(text.toStdString());
@@ -112,7 +112,8 @@ void QtPrinterCanvas::endJob() {
     m_printer.reset();
     if (!m_pdfFile.isEmpty())
         core::message(
-            QStringLiteral("Komputer ini tidak memiliki printer. Hasil cetak disimpan di berkas %1")
+            QStringLiteral(
+                "Komputer ini tidak memiliki printer. Hasil cetak disimpan di berkas:\n%1")
                 .arg(QDir::toNativeSeparators(m_pdfFile)));
 }
 

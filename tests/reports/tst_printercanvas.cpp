@@ -47,7 +47,7 @@ class TestPrinterCanvas : public QObject {
         QCOMPARE(pages(expected), 2);
         QCOMPARE(dialogs.messages(),
                  QStringList{"Komputer ini tidak memiliki printer. Hasil cetak disimpan di "
-                             "berkas " +
+                             "berkas:\n" +
                              QDir::toNativeSeparators(expected)});
     }
 
