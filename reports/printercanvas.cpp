@@ -108,8 +108,15 @@ void QtPrinterCanvas::text(int x, int y, const QString& text, Align align) {
 }
 
 void QtPrinterCanvas::endJob() {
-    m_painter.end();
+    requireJob();
+    const bool done = m_painter.end();
     m_printer.reset();
+    if (!done) {
+        if (!m_pdfFile.isEmpty())
+            QFile::remove(m_pdfFile);
+        m_pdfFile.clear();
+        fail(QStringLiteral("Pekerjaan cetak tidak dapat diselesaikan"));
+    }
     if (!m_pdfFile.isEmpty())
         core::message(
             QStringLiteral(
