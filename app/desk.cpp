@@ -1,6 +1,9 @@
 #include "app/desk.h"
 
 #include "accounts/uInfoS.h"
+#include "accounts/uOtorisasi.h"
+#include "accounts/ucaritab.h"
+#include "accounts/ukartutab.h"
 #include "accounts/umaintab.h"
 #include "accounts/uprotab.h"
 #include "app/umenu.h"
@@ -49,17 +52,23 @@ void createObjects() {
     centre(frmLogin);
     dm = new Tdm;
     frmmenu = new Tfrmmenu;
+    frmKartu = new TfrmKartu;
     frmprotab = new Tfrmprotab;
     frmadmin = new Tfrmadmin;
+    frmcaritab = new Tfrmcaritab;
     frmmaintab = new Tfrmmaintab;
     frmganti = new Tfrmganti;
+    frmOtorisasi = new TfrmOtorisasi;
     frmInfoS = new TfrmInfoS;
     LoginContext::install(&context);
 
     auto modal = [](QWidget* window) {
         return [window] { WindowHost::instance().showModal(window); };
     };
+    frmmenu->setCommand(frmmenu->KartuTabungan, modal(frmKartu));
+    frmmenu->setCommand(frmmenu->RANSAKSIKASLAINNYA1, modal(frmcaritab));
     frmmenu->setCommand(frmmenu->InformasiSaldoProduk1, modal(frmInfoS));
+    frmmenu->setCommand(frmmenu->OtorisasiTransaksi1, modal(frmOtorisasi));
     frmmenu->setCommand(frmmenu->GantiPassword1, modal(frmganti));
     frmmenu->setCommand(frmmenu->ProdukTabungan1, modal(frmprotab));
     frmmenu->setCommand(frmmenu->PengkinianDataNasabah1, modal(frmmaintab));
@@ -70,14 +79,20 @@ void destroyObjects() {
     LoginContext::install(nullptr);
     delete frmInfoS;
     frmInfoS = nullptr;
+    delete frmOtorisasi;
+    frmOtorisasi = nullptr;
     delete frmganti;
     frmganti = nullptr;
     delete frmmaintab;
     frmmaintab = nullptr;
+    delete frmcaritab;
+    frmcaritab = nullptr;
     delete frmadmin;
     frmadmin = nullptr;
     delete frmprotab;
     frmprotab = nullptr;
+    delete frmKartu;
+    frmKartu = nullptr;
     delete frmmenu;
     frmmenu = nullptr;
     delete dm; // closes the connection

@@ -16,9 +16,14 @@ class Tdm : public QObject {
 
     Query* qrytmp1;      // scratch
     Query* qrytmp2;      // scratch
+    Query* qcaritab;     // one account with its customer, by account number
+    Query* qkartutab;    // the transactions of one account
     Query* qcaripetugas; // one staff user by petugasid
     Table* tbprotab;     // protab, edited in place
     Table* tbtab;        // tabungan, edited in place
+    Query* qcaritabrek;  // accounts whose number is like p0, at most 7
+    Query* qcaritabnama; // accounts whose customer name is like p0, at most 21
+    Query* qck;          // scratch: the transactions of an account after a date
 };
 
 extern Tdm* dm;

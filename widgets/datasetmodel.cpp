@@ -34,20 +34,15 @@ int DatasetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_columns.size();
 }
 
-QString DatasetModel::displayText(int row, int column) const {
-    const int field = m_fieldIndex.value(column, -1);
-    if (field < 0 || !m_dataset || row < 0 || row >= m_dataset->recordCount())
-        return {};
-    const Column& c = m_dataset->column(field);
+QString cellText(const Column& c, int row, const QString& format, bool currency) {
     if (c.isNull(row))
         return {};
-    const QString& format = m_columns[column].displayFormat;
     switch (c.type()) {
     case FieldType::Float:
     case FieldType::Integer:
         if (!format.isEmpty())
             return core::formatFloat(format, c.number(row));
-        if (c.def().currency)
+        if (currency || c.def().currency)
             return core::formatCurrency(c.number(row));
         return c.type() == FieldType::Float ? core::floatToStr(c.number(row)) : c.text(row);
     case FieldType::DateTime:
@@ -58,6 +53,13 @@ QString DatasetModel::displayText(int row, int column) const {
         return c.text(row);
     }
     return {};
+}
+
+QString DatasetModel::displayText(int row, int column) const {
+    const int field = m_fieldIndex.value(column, -1);
+    if (field < 0 || !m_dataset || row < 0 || row >= m_dataset->recordCount())
+        return {};
+    return cellText(m_dataset->column(field), row, m_columns[column].displayFormat);
 }
 
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {

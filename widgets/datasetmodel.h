@@ -6,6 +6,11 @@
 
 #include "data/query.h"
 
+// The text a cell of a dataset shows: NULL as empty, numbers with the display format when one
+// is given, else in the currency format for currency fields (or when asked), else plainly.
+QString cellText(const Column& column, int row, const QString& displayFormat = {},
+                 bool currency = false);
+
 // One column of a grid over a dataset: the field, its header and how its values read.
 struct GridColumn {
     QString field;
