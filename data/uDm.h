@@ -13,9 +13,13 @@ class Tdm : public QObject {
     // Closes the connection.
     ~Tdm() override;
 
+    Query* qrytab;       // every account of the nominative view
     Query* qrytmp1;      // scratch
     Query* qrytmp2;      // scratch
     Query* qcaripetugas; // one staff user by petugasid
+    Query* qryadt;       // every transaction, with the calculated jumlah
+    Query* qnomitab;     // the nominative view rows of one branch, with saldo_akhir
+    Query* qptran;       // the transactions of one branch with day, month and year
 };
 
 extern Tdm* dm;
