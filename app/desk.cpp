@@ -1,7 +1,14 @@
 #include "app/desk.h"
 
+#include "analysis/uKelompok.h"
+#include "analysis/uadscab.h"
+#include "analysis/uadt.h"
+#include "analysis/uchartcab.h"
+#include "analysis/ucharttab.h"
+#include "analysis/upivtran.h"
 #include "app/umenu.h"
 #include "core/logincontext.h"
+#include "core/windowhost.h"
 #include "data/uDm.h"
 #include "login/uLogin.h"
 
@@ -34,6 +41,25 @@ void centre(QWidget* window) {
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
+template <typename Window> void destroy(Window*& window) {
+    delete window;
+    window = nullptr;
+}
+
+void showModal(QWidget* window) {
+    WindowHost::instance().showModal(window);
+}
+
+// The main window's menu commands that open feature windows.
+void wireCommands() {
+    frmmenu->setCommand(frmmenu->AnalisaDataNasabah1, [] { showModal(frmadscab); });
+    frmmenu->setCommand(frmmenu->PivotTabelTransaksi1, [] { showModal(frmpivtran); });
+    frmmenu->setCommand(frmmenu->MenuItem10, [] { showModal(frmkelompok); });
+    frmmenu->setCommand(frmmenu->AnalisaDataTransaksi1, [] { showModal(frmADT); });
+    frmmenu->setCommand(frmmenu->GrafikTabunganCabang1, [] { showModal(frmchartcab); });
+    frmmenu->setCommand(frmmenu->GrafikTransaksiCabang1, [] { showModal(frmcharttab); });
+}
+
 } // namespace
 
 namespace desk {
@@ -43,11 +69,24 @@ void createObjects() {
     centre(frmLogin);
     dm = new Tdm;
     frmmenu = new Tfrmmenu;
+    frmkelompok = new Tfrmkelompok;
+    frmADT = new TfrmADT;
+    frmcharttab = new Tfrmcharttab;
+    frmchartcab = new Tfrmchartcab;
+    frmadscab = new Tfrmadscab;
+    frmpivtran = new Tfrmpivtran;
     LoginContext::install(&context);
+    wireCommands();
 }
 
 void destroyObjects() {
     LoginContext::install(nullptr);
+    destroy(frmpivtran);
+    destroy(frmadscab);
+    destroy(frmchartcab);
+    destroy(frmcharttab);
+    destroy(frmADT);
+    destroy(frmkelompok);
     delete frmmenu;
     frmmenu = nullptr;
     delete dm; // closes the connection
