@@ -11,11 +11,12 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
 #include <numeric>
@@ -43,9 +44,6 @@ DrillDownChart::DrillDownChart(QWidget* parent) : QWidget(parent) {
     m_title = new QLabel(this);
     m_view = new QChartView(this);
     m_view->setRenderHint(QPainter::Antialiasing);
-    m_view->chart()->setAnimationOptions(QChart::NoAnimation);
-    m_view->chart()->legend()->setVisible(true);
-    m_view->chart()->legend()->setAlignment(Qt::AlignBottom);
     m_pager = new QScrollBar(Qt::Horizontal, this);
     m_pager->hide();
 
@@ -170,14 +168,24 @@ void DrillDownChart::showLevel() {
 }
 
 void DrillDownChart::showPage() {
-    QChart* chart = m_view->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+    // A fresh chart per page: axes taken out of a chart leave their titles drawn behind.
+    auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    QChart* previous = m_view->chart();
+    m_view->setChart(chart);
+    delete previous;
     const int first = m_pager->value();
     const int last = std::min<int>(first + kPage, static_cast<int>(m_labels.size()));
+    // The hint for the column pointed at, drawn in the chart itself.
+    auto* hintBox = new QGraphicsRectItem(chart);
+    hintBox->setBrush(palette().toolTipBase());
+    hintBox->setPen(QPen(palette().color(QPalette::ToolTipText)));
+    hintBox->setZValue(10);
+    hintBox->hide();
+    auto* hintText = new QGraphicsSimpleTextItem(hintBox);
+    hintText->setBrush(palette().toolTipText());
+    hintText->setPos(5, 3);
     auto* series = new QBarSeries;
     double low = 0.0;
     double high = 0.0;
@@ -188,18 +196,28 @@ void DrillDownChart::showPage() {
             low = std::min(low, m_values[s][i]);
             high = std::max(high, m_values[s][i]);
         }
-        connect(set, &QBarSet::hovered, this, [this, s](bool status, int index) {
-            if (status)
-                QToolTip::showText(QCursor::pos(), hint(s, index));
-            else
-                QToolTip::hideText();
-        });
+        connect(set, &QBarSet::hovered, this,
+                [this, s, chart, hintBox, hintText](bool status, int index) {
+                    hintBox->setVisible(status);
+                    if (!status)
+                        return;
+                    hintText->setText(hint(s, index));
+                    const QRectF text = hintText->boundingRect();
+                    hintBox->setRect(0, 0, text.width() + 10, text.height() + 6);
+                    const QPointF at = chart->mapFromScene(
+                        m_view->mapToScene(m_view->mapFromGlobal(QCursor::pos())));
+                    hintBox->setPos(at + QPointF(12, -hintBox->rect().height() - 4));
+                });
         series->append(set);
     }
-    connect(series, &QBarSeries::clicked, this, [this, first](int index, QBarSet*) {
-        if (m_group.isEmpty())
-            drillInto(m_labels.value(first + index));
-    });
+    // Queued: opening the level replaces the chart whose series is telling of the click.
+    connect(
+        series, &QBarSeries::clicked, this,
+        [this, first](int index, QBarSet*) {
+            if (m_group.isEmpty())
+                drillInto(m_labels.value(first + index));
+        },
+        Qt::QueuedConnection);
     chart->addSeries(series);
 
     // An axis takes each label once: equal labels on a page get invisible distinctions.
@@ -212,6 +230,8 @@ void DrillDownChart::showPage() {
         shown << label;
     }
     categories->append(shown);
+    if (!m_group.isEmpty())
+        categories->setLabelsAngle(-90); // a row's label stays whole beside its neighbours
     categories->setTitleText(m_group.isEmpty() ? m_groupCaption : m_groupCaption + ' ' + m_group);
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);

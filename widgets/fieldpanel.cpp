@@ -107,8 +107,12 @@ FieldPanel::FieldPanel(QObject* owner, const QString& title, const QString& hint
 }
 
 void FieldPanel::setFields(const QList<Field>& fields) {
-    for (QWidget* button : std::as_const(m_buttons))
+    // Out of sight at once; deleted later, as a drag may still run from one of them.
+    for (QWidget* button : std::as_const(m_buttons)) {
+        m_layout->removeWidget(button);
+        button->hide();
         button->deleteLater();
+    }
     m_buttons.clear();
     m_fields = fields;
     for (const Field& field : fields) {

@@ -21,6 +21,8 @@
 
 namespace {
 
+const int kGroupIndent = 18;
+
 QString caption(const GridColumn& column) {
     return column.header.isEmpty() ? column.field : column.header;
 }
@@ -210,7 +212,8 @@ class GroupingModel : public QAbstractItemModel {
                            static_cast<quintptr>(position) << 1);
     }
 
-    QString groupTitle(int node) const {
+    // "HEADER : value (summary, summary, ...)", or for a hint the summaries one a line.
+    QString groupTitle(int node, bool lines = false) const {
         const Grouping::Node& n = m_grouping->node(node);
         const GridColumn& column = m_columns[m_levelColumn[n.level]];
         QString title = caption(column) + QStringLiteral(" : ") +
@@ -222,6 +225,8 @@ class GroupingModel : public QAbstractItemModel {
             if (!text.isEmpty())
                 parts << text;
         }
+        if (lines)
+            return (QStringList{title} + parts).join('\n');
         if (!parts.isEmpty())
             title += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + ')';
         return title;
@@ -286,6 +291,8 @@ class GroupingModel : public QAbstractItemModel {
         if (isGroup(index)) {
             if (role == Qt::DisplayRole && index.column() == 0)
                 return groupTitle(nodeOf(index));
+            if (role == Qt::ToolTipRole)
+                return groupTitle(nodeOf(index), true);
             return {};
         }
         const int field = m_field[index.column()];
@@ -369,9 +376,8 @@ class GroupingModel : public QAbstractItemModel {
 class GridHeader : public QHeaderView {
   public:
     explicit GridHeader(GroupingGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {
-        setSectionsClickable(true);
-        setSortIndicatorShown(true);
         setHighlightSections(false);
+        setStretchLastSection(true);
         setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         viewport()->setAcceptDrops(true);
         m_typing.setSingleShot(true);
@@ -523,7 +529,8 @@ class GroupView : public QTreeView {
         setSelectionMode(QAbstractItemView::SingleSelection);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setExpandsOnDoubleClick(false);
-        setIndentation(18);
+        // Data rows keep their columns' full width; only group rows step in by level.
+        setIndentation(0);
     }
 
   protected:
@@ -538,17 +545,17 @@ class GroupView : public QTreeView {
         painter->fillRect(row, current ? palette().highlight() : palette().button());
         painter->setPen(palette().color(QPalette::Mid));
         painter->drawLine(row.bottomLeft(), row.bottomRight());
-        const int left = -header()->offset() + m_model->levelOf(index) * indentation();
+        const int left = -header()->offset() + m_model->levelOf(index) * kGroupIndent;
         QStyleOption branch;
         branch.initFrom(this);
-        branch.rect = QRect(left, row.y(), indentation(), row.height());
+        branch.rect = QRect(left, row.y(), kGroupIndent, row.height());
         branch.state = QStyle::State_Children | QStyle::State_Item;
         if (isExpanded(index))
             branch.state |= QStyle::State_Open;
         style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
         painter->setPen(
             palette().color(current ? QPalette::HighlightedText : QPalette::ButtonText));
-        const QRect text = row.adjusted(left + indentation() + 2, 0, -4, 0);
+        const QRect text = row.adjusted(left + kGroupIndent + 2, 0, -4, 0);
         painter->drawText(
             text, Qt::AlignVCenter | Qt::AlignLeft,
             fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, text.width()));
@@ -601,19 +608,28 @@ class FooterBar : public QWidget {
         const QStringList texts = m_model->footerTexts();
         const QHeaderView* header = m_view->header();
         const int base = m_view->viewport()->mapTo(m_view, QPoint(0, 0)).x();
-        int flow = 6;
+        // The free totals in a line from the left, then each column's total ending at its
+        // column's right edge, moved right where it would cover the one before.
+        int next = 6;
+        std::vector<std::pair<int, int>> attached; // right edge, item
         for (int i = 0; i < texts.size(); ++i) {
-            const int width = fontMetrics().horizontalAdvance(texts[i]);
             const int column = m_model->columnOf(m_model->footerItems[i].column);
             if (m_model->footerItems[i].column.isEmpty()) {
-                painter.drawText(QRect(flow, 0, width, height()), Qt::AlignVCenter, texts[i]);
-                flow += width + 28;
+                const int width = fontMetrics().horizontalAdvance(texts[i]);
+                painter.drawText(QRect(next, 0, width, height()), Qt::AlignVCenter, texts[i]);
+                next += width + 28;
             } else if (column >= 0 && !header->isSectionHidden(column)) {
-                const int right = base + header->sectionViewportPosition(column) +
-                                  header->sectionSize(column) - 4;
-                painter.drawText(QRect(right - width, 0, width, height()),
-                                 Qt::AlignVCenter | Qt::AlignRight, texts[i]);
+                attached.emplace_back(base + header->sectionViewportPosition(column) +
+                                          header->sectionSize(column) - 4,
+                                      i);
             }
+        }
+        std::sort(attached.begin(), attached.end());
+        for (const auto& [right, i] : attached) {
+            const int width = fontMetrics().horizontalAdvance(texts[i]);
+            const int left = std::max(right - width, next);
+            painter.drawText(QRect(left, 0, width, height()), Qt::AlignVCenter, texts[i]);
+            next = left + width + 16;
         }
     }
 
@@ -631,6 +647,9 @@ GroupingGrid::GroupingGrid(QWidget* parent) : QWidget(parent) {
     m_header = new GridHeader(this);
     m_view->setHeader(m_header);
     m_view->setModel(m_model);
+    // After setHeader, which turns both off for a view that does not sort by itself.
+    m_header->setSectionsClickable(true);
+    m_header->setSortIndicatorShown(true);
     m_footer = new FooterBar(m_model, m_view, this);
     m_footer->hide();
 
@@ -794,14 +813,15 @@ void GroupingGrid::toggleGroupOrder(int column) {
 }
 
 // After every rebuild and column move: grouped columns leave the grid for the panel, the
-// sort indicator, the tree's indentation column and the footer follow.
+// sort indicator, the filter fields and the footer follow.
 void GroupingGrid::showGrouping() {
+    // Each button's arrow points the way the header's sort arrow does for that direction.
     QList<FieldPanel::Field> fields;
     for (const GroupingModel::Level& level : std::as_const(m_model->levels))
         fields << FieldPanel::Field{
             level.column,
             caption(m_model->columns()[level.column]) +
-                (level.descending ? QStringLiteral(" \u25BC") : QStringLiteral(" \u25B2"))};
+                (level.descending ? QStringLiteral(" \u25B2") : QStringLiteral(" \u25BC"))};
     m_panel->setFields(fields);
     for (int i = 0; i < m_model->columnCount(); ++i)
         m_view->setColumnHidden(i, m_model->levelOfColumn(i) >= 0);
@@ -811,13 +831,7 @@ void GroupingGrid::showGrouping() {
                                                             : Qt::AscendingOrder);
     else
         m_header->setSortIndicator(-1, Qt::AscendingOrder);
-    for (int visual = 0; visual < m_header->count(); ++visual) {
-        const int logical = m_header->logicalIndex(visual);
-        if (!m_header->isSectionHidden(logical)) {
-            m_view->setTreePosition(logical);
-            break;
-        }
-    }
+    fitColumns();
     m_header->placeEditors();
     m_footer->setVisible(!m_model->footerItems.isEmpty());
     m_footer->update();
@@ -844,4 +858,28 @@ void GroupingGrid::followDataset() {
                                                          QItemSelectionModel::Rows);
     m_view->scrollTo(index);
     m_syncing = false;
+}
+
+// Columns without a set width fit their header and the texts of the first rows, once, when
+// rows first arrive; after that the widths are the user's.
+void GroupingGrid::fitColumns() {
+    Query* dataset = m_model->dataset();
+    if (m_fitted || !dataset || !dataset->isOpen() || dataset->isEmpty())
+        return;
+    m_fitted = true;
+    const QFontMetrics cells(m_view->font());
+    const QFontMetrics headers(m_header->font());
+    const int rows = std::min(dataset->recordCount(), 200);
+    const QList<GridColumn>& columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].width > 0)
+            continue;
+        int width = headers.horizontalAdvance(caption(columns[i])) + 28; // and the sort arrow
+        const int field = dataset->fieldIndex(columns[i].field);
+        for (int row = 0; field >= 0 && row < rows; ++row)
+            width = std::max(width, cells.horizontalAdvance(cellText(dataset->column(field), row,
+                                                                     columns[i].displayFormat)) +
+                                        14);
+        m_header->resizeSection(i, std::min(width, 320));
+    }
 }

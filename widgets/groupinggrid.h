@@ -60,6 +60,7 @@ class GroupingGrid : public QWidget {
     void toggleGroupOrder(int column);
     void applyFilterEditors();
     void showGrouping();
+    void fitColumns();
     void followDataset();
 
     GroupingModel* m_model;
@@ -69,4 +70,5 @@ class GroupingGrid : public QWidget {
     FooterBar* m_footer;
     bool m_syncing = false;
     bool m_followPending = false;
+    bool m_fitted = false;
 };

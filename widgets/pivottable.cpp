@@ -267,7 +267,12 @@ class PivotView : public QAbstractScrollArea {
             for (int f = 0; f < m_fields; ++f)
                 m_colX.push_back(m_colX.back() + std::min(w[f], 260));
         }
-        m_columnLevels = std::max(1, d.columns.levels());
+        // As many header lines as the deepest open column value needs; two at least, for
+        // the corner's data caption above the row fields.
+        int deepest = 0;
+        for (int line = 0; line < static_cast<int>(d.columns.lines.size()); ++line)
+            deepest = std::max(deepest, d.columns.ownLevel(line));
+        m_columnLevels = std::max(deepest + 1, m_fields > 1 ? 1 : 2);
         m_header = (m_columnLevels + (m_fields > 1 ? 1 : 0)) * m_line;
         updateScrollBars();
         viewport()->update();
