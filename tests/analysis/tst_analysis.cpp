@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QTest>
+#include <QTreeView>
 #include <memory>
 
 namespace {
@@ -248,6 +249,32 @@ class TestAnalysis : public QObject {
                  QString("JUMLAH TRANSAKSI : %1").arg(rekening.size()));
         grid->setFilter(field, QString());
         QCOMPARE(grid->model()->rowCount(), 4);
+    }
+
+    void gridAndDatasetShareTheCurrentRow() {
+        transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 1000, 1000);
+        transaction(*db, "101", "2024-03-02 09:00:00", "1010002", "01", 0, 2000, 2000);
+        transaction(*db, "201", "2024-03-03 09:00:00", "2010001", "01", 0, 3000, 3000);
+        frmADT->show();
+        GroupingGrid* grid = frmADT->cxGrid1;
+        for (const QString& grouped : grid->groupFields())
+            grid->ungroup(grouped);
+        grid->sortBy("kredit", Qt::DescendingOrder);
+        QTreeView* view = grid->view();
+        // A walk over the dataset (as a print makes) leaves the grid on its last row.
+        for (dm->qryadt->first(); !dm->qryadt->eof(); dm->qryadt->next()) {
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(view->currentIndex().siblingAtColumn(2).data().toString(), QString("2010001"));
+        QCOMPARE(view->currentIndex().row(), 0); // sorted first
+        view->setCurrentIndex(grid->model()->index(2, 0));
+        QCOMPARE(dm->qryadt->fieldByName("rekening").asString(), QString("1010001"));
+        // Inside a closed group the group row stands for the dataset's row.
+        grid->groupBy("Cabang");
+        dm->qryadt->first();
+        QCoreApplication::processEvents();
+        QVERIFY(view->currentIndex().data().toString().startsWith("CABANG : 101"));
+        grid->ungroup("Cabang");
     }
 
     void layoutKeptBetweenShowings() {
