@@ -144,15 +144,16 @@ struct PivotAxis {
 struct PivotData {
     PivotAxis rows;
     PivotAxis columns;
-    QStringList captions;
+    QStringList names;          // the data fields the dataset has
+    QStringList captions;       // of those, in order
     std::vector<char> counting; // per data field: counts rows (text) or sums (number)
     std::vector<const Column*> data;
     std::unordered_map<quint64, int> cells; // (row node, column node) -> cell
     std::vector<double> sums;               // per cell and data field
     std::vector<qint64> counts;             // rows, or values for a number field
 
-    void compute(const Query* dataset, const QStringList& names) {
-        for (const QString& name : names) {
+    void compute(const Query* dataset, const QStringList& wanted) {
+        for (const QString& name : wanted) {
             const int index = dataset && dataset->isOpen() ? dataset->fieldIndex(name) : -1;
             if (index < 0)
                 continue;
@@ -161,6 +162,7 @@ struct PivotData {
                 column.type() != FieldType::Float && column.type() != FieldType::Integer;
             data.push_back(&column);
             counting.push_back(count);
+            names << name;
             captions << (count ? QStringLiteral("Jumlah baris (%1)").arg(name)
                                : QStringLiteral("Total %1").arg(name));
         }
@@ -592,9 +594,8 @@ void PivotTable::showFields() {
     for (int area = DataArea; area <= SpareArea; ++area) {
         QList<FieldPanel::Field> fields;
         for (const QString& name : std::as_const(m_areas[area])) {
-            const int data = area == DataArea ? m_areas[area].indexOf(name) : -1;
-            const QString caption =
-                data >= 0 && data < m_data->captions.size() ? m_data->captions[data] : name;
+            const int data = area == DataArea ? m_data->names.indexOf(name) : -1;
+            const QString caption = data >= 0 ? m_data->captions[data] : name;
             fields << FieldPanel::Field{static_cast<int>(m_names.indexOf(name)), caption};
         }
         m_panels[area]->setFields(fields);
