@@ -6,6 +6,12 @@
 #include "accounts/ukartutab.h"
 #include "accounts/umaintab.h"
 #include "accounts/uprotab.h"
+#include "analysis/uKelompok.h"
+#include "analysis/uadscab.h"
+#include "analysis/uadt.h"
+#include "analysis/uchartcab.h"
+#include "analysis/ucharttab.h"
+#include "analysis/upivtran.h"
 #include "app/umenu.h"
 #include "core/logincontext.h"
 #include "core/windowhost.h"
@@ -43,6 +49,33 @@ void centre(QWidget* window) {
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
+template <typename Window> void destroy(Window*& window) {
+    delete window;
+    window = nullptr;
+}
+
+void showModal(QWidget* window) {
+    WindowHost::instance().showModal(window);
+}
+
+// The main window's menu commands that open feature windows.
+void wireCommands() {
+    frmmenu->setCommand(frmmenu->KartuTabungan, [] { showModal(frmKartu); });
+    frmmenu->setCommand(frmmenu->RANSAKSIKASLAINNYA1, [] { showModal(frmcaritab); });
+    frmmenu->setCommand(frmmenu->InformasiSaldoProduk1, [] { showModal(frmInfoS); });
+    frmmenu->setCommand(frmmenu->OtorisasiTransaksi1, [] { showModal(frmOtorisasi); });
+    frmmenu->setCommand(frmmenu->GantiPassword1, [] { showModal(frmganti); });
+    frmmenu->setCommand(frmmenu->ProdukTabungan1, [] { showModal(frmprotab); });
+    frmmenu->setCommand(frmmenu->PengkinianDataNasabah1, [] { showModal(frmmaintab); });
+    frmmenu->setCommand(frmmenu->PenarikanBungaDeposito1, [] { showModal(frmadmin); });
+    frmmenu->setCommand(frmmenu->AnalisaDataNasabah1, [] { showModal(frmadscab); });
+    frmmenu->setCommand(frmmenu->PivotTabelTransaksi1, [] { showModal(frmpivtran); });
+    frmmenu->setCommand(frmmenu->MenuItem10, [] { showModal(frmkelompok); });
+    frmmenu->setCommand(frmmenu->AnalisaDataTransaksi1, [] { showModal(frmADT); });
+    frmmenu->setCommand(frmmenu->GrafikTabunganCabang1, [] { showModal(frmchartcab); });
+    frmmenu->setCommand(frmmenu->GrafikTransaksiCabang1, [] { showModal(frmcharttab); });
+}
+
 } // namespace
 
 namespace desk {
@@ -53,46 +86,39 @@ void createObjects() {
     dm = new Tdm;
     frmmenu = new Tfrmmenu;
     frmKartu = new TfrmKartu;
+    frmkelompok = new Tfrmkelompok;
+    frmADT = new TfrmADT;
     frmprotab = new Tfrmprotab;
+    frmcharttab = new Tfrmcharttab;
     frmadmin = new Tfrmadmin;
     frmcaritab = new Tfrmcaritab;
     frmmaintab = new Tfrmmaintab;
     frmganti = new Tfrmganti;
+    frmchartcab = new Tfrmchartcab;
+    frmadscab = new Tfrmadscab;
+    frmpivtran = new Tfrmpivtran;
     frmOtorisasi = new TfrmOtorisasi;
     frmInfoS = new TfrmInfoS;
     LoginContext::install(&context);
-
-    auto modal = [](QWidget* window) {
-        return [window] { WindowHost::instance().showModal(window); };
-    };
-    frmmenu->setCommand(frmmenu->KartuTabungan, modal(frmKartu));
-    frmmenu->setCommand(frmmenu->RANSAKSIKASLAINNYA1, modal(frmcaritab));
-    frmmenu->setCommand(frmmenu->InformasiSaldoProduk1, modal(frmInfoS));
-    frmmenu->setCommand(frmmenu->OtorisasiTransaksi1, modal(frmOtorisasi));
-    frmmenu->setCommand(frmmenu->GantiPassword1, modal(frmganti));
-    frmmenu->setCommand(frmmenu->ProdukTabungan1, modal(frmprotab));
-    frmmenu->setCommand(frmmenu->PengkinianDataNasabah1, modal(frmmaintab));
-    frmmenu->setCommand(frmmenu->PenarikanBungaDeposito1, modal(frmadmin));
+    wireCommands();
 }
 
 void destroyObjects() {
     LoginContext::install(nullptr);
-    delete frmInfoS;
-    frmInfoS = nullptr;
-    delete frmOtorisasi;
-    frmOtorisasi = nullptr;
-    delete frmganti;
-    frmganti = nullptr;
-    delete frmmaintab;
-    frmmaintab = nullptr;
-    delete frmcaritab;
-    frmcaritab = nullptr;
-    delete frmadmin;
-    frmadmin = nullptr;
-    delete frmprotab;
-    frmprotab = nullptr;
-    delete frmKartu;
-    frmKartu = nullptr;
+    destroy(frmInfoS);
+    destroy(frmOtorisasi);
+    destroy(frmpivtran);
+    destroy(frmadscab);
+    destroy(frmchartcab);
+    destroy(frmganti);
+    destroy(frmmaintab);
+    destroy(frmcaritab);
+    destroy(frmadmin);
+    destroy(frmcharttab);
+    destroy(frmprotab);
+    destroy(frmADT);
+    destroy(frmkelompok);
+    destroy(frmKartu);
     delete frmmenu;
     frmmenu = nullptr;
     delete dm; // closes the connection

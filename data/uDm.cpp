@@ -3,7 +3,40 @@
 #include "core/guard.h"
 #include "data/connection.h"
 
+#include <cmath>
+
 Tdm* dm = nullptr;
+
+namespace {
+
+// Declared fields of the nominative view, in the order of its columns; blokir and tanggal
+// only where the dataset reads them.
+QList<FieldDef> nominativeFields(bool withBlockAndDate) {
+    QList<FieldDef> fields{
+        {"rekening", FieldType::Text, 30},   {"cabang", FieldType::Text, 10},
+        {"nama", FieldType::Text, 30},       {"golongannasabah", FieldType::Text, 3},
+        {"alamat", FieldType::Text, 100},    {"sukubunga", FieldType::Float},
+        {"minimalbunga", FieldType::Integer}};
+    if (withBlockAndDate)
+        fields << FieldDef{"blokir", FieldType::Text, 5};
+    fields << FieldDef{"produkid", FieldType::Text, 10};
+    if (withBlockAndDate)
+        fields << FieldDef{"tanggal", FieldType::DateTime};
+    fields << QList<FieldDef>{{"rekbb", FieldType::Text, 20},    {"rekadm", FieldType::Text, 30},
+                              {"rekbunga", FieldType::Text, 20}, {"rekpajak", FieldType::Text, 20},
+                              {"SALDO", FieldType::Float},       {"RENDAH", FieldType::Float},
+                              {"GOLONGAN", FieldType::Integer},  {"bunga", FieldType::Float},
+                              {"adm", FieldType::Float},         {"Pajak", FieldType::Float},
+                              {"saldoakhir", FieldType::Float}};
+    return fields;
+}
+
+// Currency values hold four decimals.
+double currency(double value) {
+    return std::round(value * 10000.0) / 10000.0;
+}
+
+} // namespace
 
 Tdm::Tdm(QObject* parent) : QObject(parent) {
     setObjectName("dm");
@@ -12,6 +45,8 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
         q->setSql(sql);
         return q;
     };
+    qrytab = query("qrytab", {"select * from vnomitab"});
+    qrytab->setDeclaredFields(nominativeFields(true));
     qrytmp1 = query("qrytmp1");
     qrytmp2 = query("qrytmp2");
     // The third line is a comment that ends at its line break.
@@ -37,6 +72,53 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
                          accountWithCustomer + QStringList{"pin b ON a.pinid=b.PinID  ",
                                                            "WHERE b.NAMA like :p0", "limit 21"});
     qck = query("qck");
+
+    qryadt = query("qryadt", {"select * from trantab"});
+    qryadt->setDeclaredFields({{"Cabang", FieldType::Text, 3},
+                               {"tanggal", FieldType::DateTime},
+                               {"rekening", FieldType::Text, 30},
+                               {"sandi", FieldType::Text, 3},
+                               {"debet", FieldType::Float},
+                               {"kredit", FieldType::Float},
+                               {"saldo", FieldType::Float},
+                               {"SumberDana", FieldType::Text, 11},
+                               {"petugasid", FieldType::Text, 10},
+                               {"Otorisasi", FieldType::Text, 11},
+                               {"TglOtorisasi", FieldType::Text, 25}});
+    // Field positions are found once: the calculation runs for every transaction of the bank.
+    qryadt->addCalculatedField({"jumlah", FieldType::Float, 0, true},
+                               [debet = -1, kredit = -1](const Query& q, int row) mutable {
+                                   if (debet < 0) {
+                                       debet = q.fieldIndex("debet");
+                                       kredit = q.fieldIndex("kredit");
+                                   }
+                                   const Column& d = q.column(debet);
+                                   const Column& k = q.column(kredit);
+                                   if (d.isNull(row) || k.isNull(row))
+                                       return QVariant();
+                                   return QVariant(
+                                       currency(d.numberUnchecked(row) + k.numberUnchecked(row)));
+                               });
+
+    qnomitab = query("qnomitab", {"select * from vnomitab where cabang=:p0"});
+    qnomitab->setDeclaredFields(nominativeFields(false));
+    qnomitab->addCalculatedField(
+        {"saldo_akhir", FieldType::Float, 0, true}, [](const Query& q, int row) {
+            const Column& saldo = q.column(q.fieldIndex("SALDO"));
+            const Column& bunga = q.column(q.fieldIndex("bunga"));
+            const Column& adm = q.column(q.fieldIndex("adm"));
+            const Column& pajak = q.column(q.fieldIndex("Pajak"));
+            if (saldo.isNull(row) || bunga.isNull(row) || adm.isNull(row) || pajak.isNull(row))
+                return QVariant();
+            return QVariant(currency(saldo.numberUnchecked(row) + bunga.numberUnchecked(row) -
+                                     adm.numberUnchecked(row) - pajak.numberUnchecked(row)));
+        });
+
+    qptran = query("qptran", {"select a.cabang, mid(a.tanggal,9,2) as tgl, mid(a.tanggal,6,2) as "
+                              "bln, left(a.tanggal,4) as thn,",
+                              "a.rekening, c.nama, a.debet, a.kredit, a.saldo",
+                              "from trantab a inner join tabungan b on a.rekening=b.rekening",
+                              "inner join pin c on b.pinid=c.pinid", "where a.cabang=:p0"});
 
     core::runCommand([] {
         Connection::instance().close();

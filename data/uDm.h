@@ -14,15 +14,19 @@ class Tdm : public QObject {
     // Closes the connection.
     ~Tdm() override;
 
+    Query* qrytab;       // every account of the nominative view
     Query* qrytmp1;      // scratch
     Query* qrytmp2;      // scratch
     Query* qcaritab;     // one account with its customer, by account number
     Query* qkartutab;    // the transactions of one account
     Query* qcaripetugas; // one staff user by petugasid
+    Query* qryadt;       // every transaction, with the calculated jumlah
+    Query* qnomitab;     // the nominative view rows of one branch, with saldo_akhir
     Table* tbprotab;     // protab, edited in place
     Table* tbtab;        // tabungan, edited in place
     Query* qcaritabrek;  // accounts whose number is like p0, at most 7
     Query* qcaritabnama; // accounts whose customer name is like p0, at most 21
+    Query* qptran;       // the transactions of one branch with day, month and year
     Query* qck;          // scratch: the transactions of an account after a date
 };
 

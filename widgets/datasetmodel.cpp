@@ -55,6 +55,14 @@ QString cellText(const Column& c, int row, const QString& format, bool currency)
     return {};
 }
 
+Qt::Alignment cellAlignment(const GridColumn& column, const Column* field) {
+    if (column.alignment)
+        return column.alignment | Qt::AlignVCenter;
+    const bool number =
+        field && (field->type() == FieldType::Float || field->type() == FieldType::Integer);
+    return (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
 QString DatasetModel::displayText(int row, int column) const {
     const int field = m_fieldIndex.value(column, -1);
     if (field < 0 || !m_dataset || row < 0 || row >= m_dataset->recordCount())
@@ -68,13 +76,9 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole)
         return displayText(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
-        const GridColumn& c = m_columns[index.column()];
-        if (c.alignment)
-            return QVariant::fromValue(c.alignment | Qt::AlignVCenter);
         const int field = m_fieldIndex.value(index.column(), -1);
-        const bool number = field >= 0 && (m_dataset->column(field).type() == FieldType::Float ||
-                                           m_dataset->column(field).type() == FieldType::Integer);
-        return QVariant::fromValue((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        return QVariant::fromValue(cellAlignment(m_columns[index.column()],
+                                                 field >= 0 ? &m_dataset->column(field) : nullptr));
     }
     return {};
 }

@@ -20,6 +20,9 @@ struct GridColumn {
     int width = 0;                // pixels; 0 = fit
 };
 
+// Where a cell's text stands: as the column asks, else numbers right and text left.
+Qt::Alignment cellAlignment(const GridColumn& column, const Column* field);
+
 // Shows a dataset in a grid: follows its open/closed state and reads cells straight from the
 // dataset's compact columns. Without explicit columns every field of the dataset shows.
 class DatasetModel : public QAbstractTableModel {
