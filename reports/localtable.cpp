@@ -112,10 +112,17 @@ void LocalTable::readFields() {
     while (query.next()) {
         FieldInfo info;
         info.name = query.value(1).toString();
+        // SQLite's own affinity rules, so that a table made by another tool reads the same.
         const QString type = query.value(2).toString().toUpper();
-        info.text = type.contains("CHAR") || type.contains("TEXT");
+        if (type.contains("INT"))
+            info.kind = Kind::Integer;
+        else if (type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB"))
+            info.kind = Kind::Text;
+        else if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB") ||
+                 type == "MONEY")
+            info.kind = Kind::Real;
         const auto match = sized.match(type);
-        if (info.text && match.hasMatch())
+        if (info.kind == Kind::Text && match.hasMatch())
             info.size = match.captured(1).toInt();
         m_fields << info;
     }
@@ -127,15 +134,22 @@ void LocalTable::close() {
     if (!m_open)
         return;
     m_pending = false; // a row begun and not stored is discarded
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    m_insert.reset();
     m_open = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QString error;
     if (m_inTransaction) {
         m_inTransaction = false;
-        if (!db.commit()) {
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        // Closing stores the rows: a reader sees them all from now on, or none if this fails.
+        QSqlQuery commit(db);
+        if (!commit.exec(QStringLiteral("COMMIT"))) {
+            error = commit.lastError().databaseText();
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         }
     }
     db.close();
+    if (!error.isEmpty())
+        fail(QStringLiteral("%1: %2").arg(m_fileName, error));
 }
 
 void LocalTable::emptyTable() {
@@ -213,8 +227,8 @@ void LocalTable::setField(const QString& name, const QVariant& value) {
         m_row[index] = QVariant(); // a NULL source leaves the field empty
         return;
     }
-    if (!field.text) {
-        m_row[index] = value;
+    if (field.kind != Kind::Text) {
+        m_row[index] = number(field, value);
         return;
     }
     QString text;
@@ -231,29 +245,52 @@ void LocalTable::setField(const QString& name, const QVariant& value) {
     m_row[index] = text;
 }
 
+QVariant LocalTable::number(const FieldInfo& field, const QVariant& value) const {
+    if (field.kind == Kind::Other)
+        return value;
+    bool ok = true;
+    const bool fromText = value.typeId() == QMetaType::QString;
+    if (field.kind == Kind::Integer) {
+        const qint64 whole = fromText ? value.toString().trimmed().toLongLong(&ok)
+                                      : core::roundHalfEven(value.toDouble(&ok));
+        if (ok)
+            return whole;
+        fail(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+    }
+    const double real = value.toDouble(&ok);
+    if (ok)
+        return real;
+    fail(QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
+}
+
 void LocalTable::post() {
     requireOpen();
     if (!m_pending)
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!m_inTransaction) {
-        if (!db.transaction())
-            fail(QStringLiteral("%1: %2").arg(m_fileName, db.lastError().databaseText()));
+        // The rows of one opening go in one transaction that closing ends: one disk write
+        // for a whole refill instead of one per row.
+        exec(QStringLiteral("BEGIN"));
         m_inTransaction = true;
     }
-    QStringList names;
-    QStringList marks;
-    for (const FieldInfo& field : std::as_const(m_fields)) {
-        names << quoted(field.name);
-        marks << QStringLiteral("?");
+    if (!m_insert) {
+        QStringList names;
+        QStringList marks;
+        for (const FieldInfo& field : std::as_const(m_fields)) {
+            names << quoted(field.name);
+            marks << QStringLiteral("?");
+        }
+        auto insert = std::make_unique<QSqlQuery>(db);
+        if (!insert->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(quoted(m_table), names.join(", "), marks.join(", "))))
+            fail(QStringLiteral("%1: %2").arg(m_fileName, insert->lastError().databaseText()));
+        m_insert = std::move(insert);
     }
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoted(m_table), names.join(", "), marks.join(", ")));
-    for (const QVariant& value : std::as_const(m_row))
-        query.addBindValue(value);
-    if (!query.exec())
-        fail(QStringLiteral("%1: %2").arg(m_fileName, query.lastError().databaseText()));
+    for (int i = 0; i < m_row.size(); ++i)
+        m_insert->bindValue(i, m_row[i]);
+    if (!m_insert->exec())
+        fail(QStringLiteral("%1: %2").arg(m_fileName, m_insert->lastError().databaseText()));
     m_pending = false;
 }
 

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <memory>
+
+class QSqlQuery;
 
 // A handle on one table of the local store (alias bprlokalBDE): a SQLite file per table in the
 // store's folder, e.g. "tran.db" holding the table "tran". Closed, open shared or open
@@ -33,7 +36,10 @@ class LocalTable {
     // Creates the table file with these fields when it does not exist yet.
     void createIfMissing(const QList<FieldDef>& fields);
 
-    // Writing: begin a row, set fields by name (any letter case), store it.
+    // Writing: begin a row, set fields by name (any letter case), store it. A value is copied
+    // as the field can hold it: text cut to the field's size, a number into a text field as
+    // its decimal text, NULL leaves the field empty; text that is no number cannot go into a
+    // number field.
     void append();
     void setField(const QString& name, const QVariant& value);
     void post();
@@ -43,15 +49,17 @@ class LocalTable {
     QString fieldAsString(const QString& name) const;
 
   private:
+    enum class Kind { Text, Integer, Real, Other };
     struct FieldInfo {
         QString name;
-        bool text = false;
-        int size = 0; // characters, 0 = unlimited
+        Kind kind = Kind::Other;
+        int size = 0; // characters of a text field, 0 = unlimited
     };
     void requireOpen() const;
     int fieldIndex(const QString& name) const;
     void readFields();
     void exec(const QString& statement);
+    QVariant number(const FieldInfo& field, const QVariant& value) const;
     [[noreturn]] void fail(const QString& text) const;
 
     QString m_fileName;
@@ -63,6 +71,7 @@ class LocalTable {
     QVector<FieldInfo> m_fields;
     bool m_pending = false;
     QVector<QVariant> m_row;
+    std::unique_ptr<QSqlQuery> m_insert; // prepared once per opening, reused by every post
     bool m_readDone = false;
     QVector<QVariant> m_firstRow;
 };

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/dialogs.h"
+#include "core/logincontext.h"
 #include "core/windowhost.h"
 
 #include <QList>
@@ -59,4 +60,23 @@ class FixedClock : public Clock {
     ~FixedClock() override { Clock::install(nullptr); }
     QDateTime now() const override { return at; }
     QDateTime at;
+};
+
+// A login context held in plain fields, for commands tested without the main window.
+class FixedContext : public LoginContext {
+  public:
+    FixedContext(const QString& userId, const QString& branch) : user(userId), branchCode(branch) {
+        LoginContext::install(this);
+    }
+    ~FixedContext() override { LoginContext::install(nullptr); }
+    QString userId() const override { return user; }
+    void setUserId(const QString& userId) override { user = userId; }
+    QString branch() const override { return branchCode; }
+    void setBranch(const QString& branch) override { branchCode = branch; }
+    void setUserName(const QString&) override {}
+    void setConsolidation(bool) override {}
+    QString loginPassword() const override { return {}; }
+    void showMainWindow() override {}
+    QString user;
+    QString branchCode;
 };
