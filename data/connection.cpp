@@ -68,6 +68,24 @@ QSqlDatabase Connection::database() {
     return QSqlDatabase::database(connectionName, false);
 }
 
+void Connection::transaction() {
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        fail(db.lastError());
+}
+
+void Connection::commit() {
+    // Never on a connection opened afresh: its transaction would not be ours.
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.commit())
+        fail(db.lastError());
+}
+
+void Connection::rollback() {
+    if (isOpen())
+        QSqlDatabase::database(connectionName, false).rollback();
+}
+
 void Connection::fail(const QSqlError& error) {
     if (isConnectionLost(error))
         close();

@@ -16,6 +16,11 @@ class Tdm : public QObject {
     Query* qrytmp1;      // scratch
     Query* qrytmp2;      // scratch
     Query* qcaripetugas; // one staff user by petugasid
+    Query* qlaptabc;     // one day's transactions of one branch, with customer names
+    Query* qlaptab;      // one day's transactions of all branches, with customer names
+    Query* qtran;        // insert of one ledger row into harian
+    Query* qRT;          // daily recap of one branch by ledger account
+    Query* tbperkiraan;  // the chart of accounts, whole; the lookup of qRT.perkiraan
 };
 
 extern Tdm* dm;
