@@ -2,6 +2,9 @@
 
 #include "app/umenu.h"
 #include "core/logincontext.h"
+#include "core/windowhost.h"
+#include "daily/laporanharian.h"
+#include "daily/urekaptab.h"
 #include "data/uDm.h"
 #include "login/uLogin.h"
 
@@ -34,6 +37,16 @@ void centre(QWidget* window) {
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
+// The main window's commands and the windows or report commands they run.
+void wireCommands() {
+    frmmenu->setCommand(frmmenu->MenuItem2, [] { daily::MenuItem2Click(frmmenu->tbtran); });
+    frmmenu->setCommand(frmmenu->MenuItem1,
+                        [] { WindowHost::instance().showModeless(frmrekaptab); });
+    frmmenu->setCommand(frmmenu->ransaksiAntarCabangHarian1,
+                        [] { daily::tacExecute(frmmenu->tbtran); });
+    frmmenu->setCommand(frmmenu->MenuItem7, [] { daily::MenuItem7Click(frmmenu->tbtran); });
+}
+
 } // namespace
 
 namespace desk {
@@ -43,11 +56,16 @@ void createObjects() {
     centre(frmLogin);
     dm = new Tdm;
     frmmenu = new Tfrmmenu;
+    frmrekaptab = new Tfrmrekaptab;
+    centre(frmrekaptab);
     LoginContext::install(&context);
+    wireCommands();
 }
 
 void destroyObjects() {
     LoginContext::install(nullptr);
+    delete frmrekaptab;
+    frmrekaptab = nullptr;
     delete frmmenu;
     frmmenu = nullptr;
     delete dm; // closes the connection

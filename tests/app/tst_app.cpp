@@ -1,9 +1,11 @@
 #include "app/desk.h"
 #include "app/umenu.h"
 #include "core/logincontext.h"
+#include "daily/urekaptab.h"
 #include "login/uLogin.h"
 #include "reports/localtable.h"
 #include "tests/support/fakes.h"
+#include "tests/support/reportfakes.h"
 #include "tests/support/testdb.h"
 #include "widgets/slidingnotification.h"
 
@@ -170,6 +172,27 @@ class TestApp : public QObject {
         typeLogin("t01 ", "Rahasia1"); // the server compares without case and trailing blanks
         QVERIFY(frmmenu->isVisible());
         QCOMPARE(frmmenu->eduserid->text(), QString("t01 "));
+    }
+
+    void dailyCommandsAreWired() {
+        RecordingHost host;
+        RecordingReportEngine engine;
+        typeLogin("T01", "Rahasia1");
+        frmmenu->MenuItem1->trigger();
+        QCOMPARE(host.modeless, QList<QWidget*>{frmrekaptab});
+        QVERIFY(host.modal.isEmpty());
+        frmrekaptab->close();
+        for (QAction* command :
+             {frmmenu->MenuItem2, frmmenu->MenuItem7, frmmenu->ransaksiAntarCabangHarian1})
+            command->trigger();
+        QVERIFY(dialogs->errors().isEmpty());
+        QStringList files;
+        for (const RecordingReportEngine::Call& call : engine.calls)
+            if (call.name == "PEOpenPrintJob")
+                files << call.args[0].toString();
+        QCOMPARE(files, (QStringList{"c:\\vidazuravu\\tabcabT.rpt", "c:\\vidazuravu\\tabcabTK.rpt",
+                                     "c:\\vidazuravu\\tactab.rpt"}));
+        QVERIFY(!frmmenu->tbtran.isOpen());
     }
 
     void workstationWithoutBranchRow() {
