@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace {
 
@@ -134,7 +136,7 @@ void LocalTable::close() {
     if (!m_open)
         return;
     m_pending = false; // a row begun and not stored is discarded
-    m_insert.reset();
+    finishInsert();
     m_open = false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QString error;
@@ -205,6 +207,10 @@ void LocalTable::requireOpen() const {
 }
 
 int LocalTable::fieldIndex(const QString& name) const {
+    // Writers mostly give the name as defined: the exact match first is the quick one.
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name == name)
+            return i;
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -263,34 +269,67 @@ QVariant LocalTable::number(const FieldInfo& field, const QVariant& value) const
     fail(QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
 }
 
+void LocalTable::prepareInsert() {
+    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        fail(QStringLiteral("%1: not a table of the local store").arg(m_fileName));
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    QStringList names;
+    QStringList marks;
+    for (const FieldInfo& field : std::as_const(m_fields)) {
+        names << quoted(field.name);
+        marks << QStringLiteral("?");
+    }
+    const QByteArray statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(quoted(m_table), names.join(", "), marks.join(", "))
+                                     .toUtf8();
+    if (sqlite3_prepare_v2(db, statement.constData(), -1, &m_insert, nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+        finishInsert();
+        fail(QStringLiteral("%1: %2").arg(m_fileName, error));
+    }
+}
+
+void LocalTable::finishInsert() {
+    sqlite3_finalize(m_insert);
+    m_insert = nullptr;
+}
+
 void LocalTable::post() {
     requireOpen();
     if (!m_pending)
         return;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (!m_inTransaction) {
         // The rows of one opening go in one transaction that closing ends: one disk write
         // for a whole refill instead of one per row.
         exec(QStringLiteral("BEGIN"));
         m_inTransaction = true;
     }
-    if (!m_insert) {
-        QStringList names;
-        QStringList marks;
-        for (const FieldInfo& field : std::as_const(m_fields)) {
-            names << quoted(field.name);
-            marks << QStringLiteral("?");
+    if (!m_insert)
+        prepareInsert();
+    for (int i = 0; i < m_row.size(); ++i) {
+        const QVariant& value = m_row[i];
+        int rc = SQLITE_OK;
+        if (!value.isValid() || value.isNull()) {
+            rc = sqlite3_bind_null(m_insert, i + 1);
+        } else if (value.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(m_insert, i + 1, value.toDouble());
+        } else if (value.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(m_insert, i + 1, value.toLongLong());
+        } else {
+            const QByteArray text = value.toString().toUtf8();
+            rc =
+                sqlite3_bind_text(m_insert, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT);
         }
-        auto insert = std::make_unique<QSqlQuery>(db);
-        if (!insert->prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(quoted(m_table), names.join(", "), marks.join(", "))))
-            fail(QStringLiteral("%1: %2").arg(m_fileName, insert->lastError().databaseText()));
-        m_insert = std::move(insert);
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("%1: %2").arg(m_fileName, QString::fromUtf8(sqlite3_errstr(rc))));
     }
-    for (int i = 0; i < m_row.size(); ++i)
-        m_insert->bindValue(i, m_row[i]);
-    if (!m_insert->exec())
-        fail(QStringLiteral("%1: %2").arg(m_fileName, m_insert->lastError().databaseText()));
+    if (sqlite3_step(m_insert) != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_insert)));
+        sqlite3_reset(m_insert);
+        fail(QStringLiteral("%1: %2").arg(m_fileName, error));
+    }
+    sqlite3_reset(m_insert);
     m_pending = false;
 }
 

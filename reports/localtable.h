@@ -6,9 +6,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
-#include <memory>
 
-class QSqlQuery;
+struct sqlite3_stmt;
 
 // A handle on one table of the local store (alias bprlokalBDE): a SQLite file per table in the
 // store's folder, e.g. "tran.db" holding the table "tran". Closed, open shared or open
@@ -60,6 +59,8 @@ class LocalTable {
     void readFields();
     void exec(const QString& statement);
     QVariant number(const FieldInfo& field, const QVariant& value) const;
+    void prepareInsert();
+    void finishInsert();
     [[noreturn]] void fail(const QString& text) const;
 
     QString m_fileName;
@@ -71,7 +72,9 @@ class LocalTable {
     QVector<FieldInfo> m_fields;
     bool m_pending = false;
     QVector<QVariant> m_row;
-    std::unique_ptr<QSqlQuery> m_insert; // prepared once per opening, reused by every post
+    // The insert, prepared once per opening and reused by every post. It works on SQLite
+    // itself: through the driver a refill of a hundred thousand rows took twice as long.
+    sqlite3_stmt* m_insert = nullptr;
     bool m_readDone = false;
     QVector<QVariant> m_firstRow;
 };
