@@ -12,6 +12,7 @@
 #include "widgets/datasetmodel.h"
 
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 Tfrmrekaptab* frmrekaptab = nullptr;
@@ -25,7 +26,10 @@ QString currency(double amount) {
 
 } // namespace
 
-Tfrmrekaptab::Tfrmrekaptab(QWidget* parent) : QDialog(parent), tbrt("rekaptab.db") {
+Tfrmrekaptab::Tfrmrekaptab(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      tbrt("rekaptab.db") {
     setObjectName("frmrekaptab");
     setWindowTitle(QStringLiteral("Rekap Transaksi Harian"));
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -37,6 +41,7 @@ Tfrmrekaptab::Tfrmrekaptab(QWidget* parent) : QDialog(parent), tbrt("rekaptab.db
     ToolBar1->setObjectName("ToolBar1");
     ToolBar1->setFixedHeight(44);
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setIconSize(QSize(16, 16));
     cetak = addCommand(ToolBar1, "cetak", QStringLiteral("Cetak"), 16, [this] { cetakExecute(); });
     Post = addCommand(ToolBar1, "Post", QStringLiteral("Posting Transaksi"), 29,
                       [this] { PostExecute(); });
@@ -45,18 +50,27 @@ Tfrmrekaptab::Tfrmrekaptab(QWidget* parent) : QDialog(parent), tbrt("rekaptab.db
     batal->setObjectName("batal");
     connect(batal, &QAction::triggered, this, core::guarded([this] { batalExecute(); }));
 
-    // Widths in characters of the grid's font, as the recap line's fields give them.
+    // Widths in characters, as the recap line's fields give them. Where this workstation's
+    // font makes them wider than the fixed window, the account name, shown in 39 characters
+    // but never longer than 20, gives up the difference so that the amounts stay in view.
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    auto column = [digit](const char* field, int characters) {
-        return GridColumn{QString::fromLatin1(field), {}, {}, {}, characters * digit + 6};
-    };
+    QList<GridColumn> columns;
+    int total = 0;
+    for (const auto& [field, characters] : {std::pair{"cabang", 7},
+                                            {"tujuan", 12},
+                                            {"kode", 22},
+                                            {"perkiraan", 39},
+                                            {"debet", 12},
+                                            {"kredit", 12}}) {
+        columns << GridColumn{QString::fromLatin1(field), {}, {}, {}, characters * digit};
+        total += characters * digit;
+    }
+    const int room = width() - 4 - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    if (total > room)
+        columns[3].width -= total - room;
     DBGrid1 = new DatasetGrid(this);
     DBGrid1->setObjectName("DBGrid1");
-    DBGrid1->setDatasetModel(
-        new DatasetModel(dm->qRT,
-                         {column("cabang", 7), column("tujuan", 12), column("kode", 22),
-                          column("perkiraan", 39), column("debet", 12), column("kredit", 12)},
-                         this));
+    DBGrid1->setDatasetModel(new DatasetModel(dm->qRT, columns, this));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -241,7 +241,9 @@ std::unique_ptr<QTextDocument> ReportDocument::body(QPaintDevice* device) const 
     // Lengths of the formats are pixels of 96 to the inch; the layout scales them to the device.
     const qreal pt = 96.0 / 72.0;
     doc->setDocumentMargin(0);
-    const QFont plain = reportFont(8);
+    // Landscape lists carry many columns: a size smaller keeps a row on one line.
+    const qreal size = m_file.landscape ? 7 : 8;
+    const QFont plain = reportFont(size);
     doc->setDefaultFont(plain);
 
     QTextTableFormat format;
@@ -262,7 +264,7 @@ std::unique_ptr<QTextDocument> ReportDocument::body(QPaintDevice* device) const 
     QTextCursor cursor(doc.get());
     QTextTable* table = cursor.insertTable(lines.size() + 1, count, format);
     QTextCharFormat boldText;
-    boldText.setFont(reportFont(8, true));
+    boldText.setFont(reportFont(size, true));
     QTextCharFormat plainText;
     plainText.setFont(plain);
     // A cell's look: shading and rules above and below (in points).
@@ -281,6 +283,8 @@ std::unique_ptr<QTextDocument> ReportDocument::body(QPaintDevice* device) const 
         cellFormat.setBottomPadding(1.5 * pt);
         cellFormat.setLeftPadding(4 * pt);
         cellFormat.setRightPadding(4 * pt);
+        cellFormat.setLeftBorder(0);
+        cellFormat.setRightBorder(0);
         cellFormat.setTopBorder(look.ruleAbove * pt);
         cellFormat.setBottomBorder(look.ruleBelow * pt);
         cellFormat.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);

@@ -26,8 +26,6 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     printAction = toolbar->addAction(QStringLiteral("Print..."), this, &ReportWindow::print);
     exportAction =
         toolbar->addAction(QStringLiteral("Export PDF..."), this, &ReportWindow::exportPdf);
-    printAction->setEnabled(false);
-    exportAction->setEnabled(false);
     toolbar->addSeparator();
     auto* previous = toolbar->addAction(QStringLiteral("\u25C0"));
     m_pageLabel = new QLabel(toolbar);
@@ -39,6 +37,8 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     auto* fitPage = toolbar->addAction(QStringLiteral("Whole page"));
     auto* zoomIn = toolbar->addAction(QStringLiteral("Zoom +"));
     auto* zoomOut = toolbar->addAction(QStringLiteral("Zoom \u2212"));
+    m_actions = {printAction, exportAction, previous, next, fitWidth, fitPage, zoomIn, zoomOut};
+    enableActions(false);
 
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setVisible(false);
@@ -92,8 +92,7 @@ void ReportWindow::showReport(std::unique_ptr<ReportDocument> document) {
     m_failure->setVisible(false);
     m_preview->setVisible(true);
     m_preview->fitToWidth();
-    printAction->setEnabled(true);
-    exportAction->setEnabled(true);
+    enableActions(true);
 }
 
 void ReportWindow::showFailure(const QString& reportFile, const QString& reason) {
@@ -102,8 +101,12 @@ void ReportWindow::showFailure(const QString& reportFile, const QString& reason)
     m_failure->setText(
         QStringLiteral("Cannot open the report file\n%1\n\n%2").arg(reportFile, reason));
     m_failure->setVisible(true);
-    printAction->setEnabled(false);
-    exportAction->setEnabled(false);
+    enableActions(false);
+}
+
+void ReportWindow::enableActions(bool enabled) {
+    for (QAction* action : std::as_const(m_actions))
+        action->setEnabled(enabled);
 }
 
 QString ReportWindow::failureText() const {

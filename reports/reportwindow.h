@@ -30,6 +30,9 @@ class ReportWindow : public QWidget {
     QAction* exportAction;
 
   private:
+    void enableActions(bool enabled);
+
+    QList<QAction*> m_actions; // everything that works on the pages
     std::unique_ptr<ReportDocument> m_document;
     QPrinter m_printer;
     QPrintPreviewWidget* m_preview = nullptr;
