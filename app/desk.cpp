@@ -56,6 +56,7 @@ void createObjects() {
     centre(frmLogin);
     dm = new Tdm;
     frmmenu = new Tfrmmenu;
+    // The feature windows follow in their fixed order (the recap window is the 17th).
     frmrekaptab = new Tfrmrekaptab;
     centre(frmrekaptab);
     LoginContext::install(&context);
