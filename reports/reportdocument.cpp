@@ -170,7 +170,7 @@ QString ReportDocument::printedAt() const {
            QLocale().toString(m_printed, QStringLiteral("dd-MM-yyyy HH:mm"));
 }
 
-std::unique_ptr<QTextDocument> ReportDocument::body(QPaintDevice* device) const {
+std::unique_ptr<QTextDocument> ReportDocument::body() const {
     const QList<ReportColumn>& columns = m_file.columns;
     const int count = columns.size();
     auto cellText = [&](int row, int c) {
@@ -234,8 +234,7 @@ std::unique_ptr<QTextDocument> ReportDocument::body(QPaintDevice* device) const 
     else if (anyTotal)
         lines << totals(LineKind::GrandTotal, m_file.totalLabel, 0, m_rows.size());
 
-    // Filled first and laid out for the device afterwards: a layout present while the cells are
-    // filled would be redone at every insertion.
+    // Without a layout while it is filled: one present would be redone at every insertion.
     auto doc = std::make_unique<QTextDocument>();
     doc->setUndoRedoEnabled(false);
     // Lengths of the formats are pixels of 96 to the inch; the layout scales them to the device.
@@ -248,7 +247,6 @@ std::unique_ptr<QTextDocument> ReportDocument::body(QPaintDevice* device) const 
 
     QTextTableFormat format;
     format.setHeaderRowCount(1); // the column headings repeat on every page
-    format.setBorderCollapse(true);
     format.setBorder(0);
     format.setCellSpacing(0);
     format.setCellPadding(0);
@@ -267,12 +265,11 @@ std::unique_ptr<QTextDocument> ReportDocument::body(QPaintDevice* device) const 
     boldText.setFont(reportFont(size, true));
     QTextCharFormat plainText;
     plainText.setFont(plain);
-    // A cell's look: shading and rules above and below (in points).
+    // A cell's look: its text and shading. No ruled lines: collapsed cell borders make the
+    // layout of a long list several times slower.
     struct Look {
         const QTextCharFormat& text;
         QColor shade;
-        qreal ruleAbove = 0;
-        qreal ruleBelow = 0;
     };
     auto put = [&](int row, int c, const QString& text, Qt::Alignment align, const Look& look) {
         QTextTableCell cell = table->cellAt(row, c);
@@ -283,14 +280,6 @@ std::unique_ptr<QTextDocument> ReportDocument::body(QPaintDevice* device) const 
         cellFormat.setBottomPadding(1.5 * pt);
         cellFormat.setLeftPadding(4 * pt);
         cellFormat.setRightPadding(4 * pt);
-        cellFormat.setLeftBorder(0);
-        cellFormat.setRightBorder(0);
-        cellFormat.setTopBorder(look.ruleAbove * pt);
-        cellFormat.setBottomBorder(look.ruleBelow * pt);
-        cellFormat.setTopBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        cellFormat.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        cellFormat.setTopBorderBrush(Qt::black);
-        cellFormat.setBottomBorderBrush(Qt::black);
         cell.setFormat(cellFormat);
         QTextCursor at = cell.firstCursorPosition();
         QTextBlockFormat block;
@@ -301,11 +290,11 @@ std::unique_ptr<QTextDocument> ReportDocument::body(QPaintDevice* device) const 
     auto alignOf = [&](int c) {
         return columns[c].format.isEmpty() ? Qt::AlignLeft : Qt::AlignRight;
     };
-    const Look heading{boldText, QColor(220, 220, 220), 1, 1};
+    const Look heading{boldText, QColor(210, 210, 210)};
     const Look detail{plainText, QColor()};
-    const Look groupHeading{boldText, QColor(240, 240, 240)};
-    const Look groupTotal{boldText, QColor(240, 240, 240), 0.5, 0};
-    const Look grandTotal{boldText, QColor(220, 220, 220), 1, 1};
+    const Look groupHeading{boldText, QColor(238, 238, 238)};
+    const Look groupTotal{boldText, QColor(238, 238, 238)};
+    const Look grandTotal{boldText, QColor(210, 210, 210)};
     for (int c = 0; c < count; ++c)
         put(0, c, columns[c].heading, alignOf(c) | Qt::AlignVCenter, heading);
     for (int i = 0; i < lines.size(); ++i) {
@@ -358,8 +347,6 @@ std::unique_ptr<QTextDocument> ReportDocument::body(QPaintDevice* device) const 
                            plainText);
         }
     }
-    if (device)
-        doc->documentLayout()->setPaintDevice(device);
     return doc;
 }
 
@@ -398,8 +385,10 @@ int ReportDocument::print(QPrinter* printer) const {
     const qreal bodyHeight = page.height() - headerHeight - footerHeight;
     const qreal footerTop = page.height() - footerHeight;
 
-    std::unique_ptr<QTextDocument> doc = body(printer);
+    // The page size before the device: each of them lays the whole document out again.
+    std::unique_ptr<QTextDocument> doc = body();
     doc->setPageSize(QSizeF(page.width(), bodyHeight));
+    doc->documentLayout()->setPaintDevice(printer);
     const int pages = doc->pageCount();
     for (int p = 0; p < pages; ++p) {
         if (p > 0)
@@ -442,5 +431,5 @@ int ReportDocument::exportPdf(const QString& pdfFile) const {
 QString ReportDocument::text() const {
     const QStringList header =
         QStringList{m_file.bank, expand(m_file.branch)} + titles() + QStringList{printedAt()};
-    return header.join('\n') + '\n' + body(nullptr)->toPlainText();
+    return header.join('\n') + '\n' + body()->toPlainText();
 }

@@ -8,7 +8,6 @@
 #include <QVector>
 #include <memory>
 
-class QPaintDevice;
 class QPrinter;
 class QTextDocument;
 
@@ -40,7 +39,7 @@ class ReportDocument {
     QStringList titles() const;
     QString printedAt() const;
     QString expand(QString text, const QString& value = {}) const;
-    std::unique_ptr<QTextDocument> body(QPaintDevice* device) const;
+    std::unique_ptr<QTextDocument> body() const;
     void readTable();
 
     ReportFile m_file;
