@@ -385,10 +385,10 @@ int ReportDocument::print(QPrinter* printer) const {
     const qreal bodyHeight = page.height() - headerHeight - footerHeight;
     const qreal footerTop = page.height() - footerHeight;
 
-    // The page size before the device: each of them lays the whole document out again.
+    // The device first: laid out before it, the preview's pages come out at screen scale.
     std::unique_ptr<QTextDocument> doc = body();
-    doc->setPageSize(QSizeF(page.width(), bodyHeight));
     doc->documentLayout()->setPaintDevice(printer);
+    doc->setPageSize(QSizeF(page.width(), bodyHeight));
     const int pages = doc->pageCount();
     for (int p = 0; p < pages; ++p) {
         if (p > 0)

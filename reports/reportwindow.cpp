@@ -113,6 +113,10 @@ QString ReportWindow::failureText() const {
     return m_failure->isVisibleTo(this) ? m_failure->text() : QString();
 }
 
+int ReportWindow::pageCount() const {
+    return m_preview->pageCount();
+}
+
 void ReportWindow::print() {
     if (!m_document)
         return;

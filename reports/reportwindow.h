@@ -22,6 +22,7 @@ class ReportWindow : public QWidget {
 
     const ReportDocument* document() const { return m_document.get(); }
     QString failureText() const;
+    int pageCount() const; // of the preview
 
     void print();
     void exportPdf();

@@ -377,7 +377,17 @@ class TestReports : public QObject {
     }
 
     void engineWindowShowsReport() {
-        fillTran({{"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"}});
+        QList<QStringList> rows{
+            {"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"}};
+        for (int i = 2; i <= 120; ++i)
+            rows << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
+                                "'Nasabah'",
+                                "1000",
+                                "0",
+                                "'01'",
+                                "'T01'",
+                                "'T09'"};
+        fillTran(rows);
         reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA TRANSAKSI TABUNGAN CABANG");
         ReportWindow* window = lastReportWindow();
         QVERIFY(window);
@@ -386,6 +396,7 @@ class TestReports : public QObject {
         QCOMPARE(window->size(), QSize(800, 600));
         QVERIFY(window->document());
         QVERIFY(window->document()->text().contains("Ani Lestari"));
+        QTRY_VERIFY(window->pageCount() > 1); // laid out at the printer's scale
         QVERIFY(window->printAction->isEnabled());
         QVERIFY(window->exportAction->isEnabled());
         QVERIFY(dialogs->shown.isEmpty());
