@@ -15,6 +15,8 @@
 #include "app/umenu.h"
 #include "core/logincontext.h"
 #include "core/windowhost.h"
+#include "daily/laporanharian.h"
+#include "daily/urekaptab.h"
 #include "data/uDm.h"
 #include "login/uLogin.h"
 #include "login/uadmin.h"
@@ -74,6 +76,12 @@ void wireCommands() {
     frmmenu->setCommand(frmmenu->AnalisaDataTransaksi1, [] { showModal(frmADT); });
     frmmenu->setCommand(frmmenu->GrafikTabunganCabang1, [] { showModal(frmchartcab); });
     frmmenu->setCommand(frmmenu->GrafikTransaksiCabang1, [] { showModal(frmcharttab); });
+    frmmenu->setCommand(frmmenu->MenuItem2, [] { daily::MenuItem2Click(frmmenu->tbtran); });
+    frmmenu->setCommand(frmmenu->MenuItem1,
+                        [] { WindowHost::instance().showModeless(frmrekaptab); });
+    frmmenu->setCommand(frmmenu->ransaksiAntarCabangHarian1,
+                        [] { daily::tacExecute(frmmenu->tbtran); });
+    frmmenu->setCommand(frmmenu->MenuItem7, [] { daily::MenuItem7Click(frmmenu->tbtran); });
 }
 
 } // namespace
@@ -95,6 +103,8 @@ void createObjects() {
     frmmaintab = new Tfrmmaintab;
     frmganti = new Tfrmganti;
     frmchartcab = new Tfrmchartcab;
+    frmrekaptab = new Tfrmrekaptab;
+    centre(frmrekaptab);
     frmadscab = new Tfrmadscab;
     frmpivtran = new Tfrmpivtran;
     frmOtorisasi = new TfrmOtorisasi;
@@ -109,6 +119,7 @@ void destroyObjects() {
     destroy(frmOtorisasi);
     destroy(frmpivtran);
     destroy(frmadscab);
+    destroy(frmrekaptab);
     destroy(frmchartcab);
     destroy(frmganti);
     destroy(frmmaintab);

@@ -77,6 +77,24 @@ st_mysql* Connection::handle() {
     return *static_cast<st_mysql* const*>(handle.constData());
 }
 
+void Connection::transaction() {
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        fail(db.lastError());
+}
+
+void Connection::commit() {
+    // Never on a connection opened afresh: its transaction would not be ours.
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.commit())
+        fail(db.lastError());
+}
+
+void Connection::rollback() {
+    if (isOpen())
+        QSqlDatabase::database(connectionName, false).rollback();
+}
+
 void Connection::fail(const QSqlError& error) {
     if (isConnectionLost(error))
         close();

@@ -24,10 +24,15 @@ class Tdm : public QObject {
     Query* qnomitab;     // the nominative view rows of one branch, with saldo_akhir
     Table* tbprotab;     // protab, edited in place
     Table* tbtab;        // tabungan, edited in place
+    Query* qlaptabc;     // one day's transactions of one branch, with customer names
+    Query* qlaptab;      // one day's transactions of all branches, with customer names
     Query* qcaritabrek;  // accounts whose number is like p0, at most 7
     Query* qcaritabnama; // accounts whose customer name is like p0, at most 21
+    Query* qtran;        // insert of one ledger row into harian
     Query* qptran;       // the transactions of one branch with day, month and year
     Query* qck;          // scratch: the transactions of an account after a date
+    Query* qRT;          // daily recap of one branch by ledger account
+    Query* tbperkiraan;  // the chart of accounts, whole; the lookup of qRT.perkiraan
 };
 
 extern Tdm* dm;

@@ -65,7 +65,10 @@ class FixedClock : public Clock {
 // The login context held in plain members instead of the windows' controls.
 class FakeLoginContext : public LoginContext {
   public:
-    FakeLoginContext() { LoginContext::install(this); }
+    explicit FakeLoginContext(const QString& userId = {}, const QString& branch = {})
+        : user(userId), cabang(branch) {
+        LoginContext::install(this);
+    }
     ~FakeLoginContext() override { LoginContext::install(nullptr); }
     QString userId() const override { return user; }
     void setUserId(const QString& value) override { user = value; }
