@@ -34,8 +34,8 @@ void MenuItem2Click(LocalTable& tbtran) {
     Query* q = dm->qlaptabc;
     q->close();
     q->prepare();
-    q->setParam(0, dayKeyFromDateFormat());
-    q->setParam(1, LoginContext::instance().branch());
+    q->setParam("p0", dayKeyFromDateFormat());
+    q->setParam("p1", LoginContext::instance().branch());
     q->open();
     refill::copyRows(tbtran, *q, tranFields);
     refill::show(tbtran, QStringLiteral("c:\\vidazuravu\\tabcabT.rpt"),
@@ -59,14 +59,15 @@ void tacExecute(LocalTable& tbtran) {
     Query* q = dm->qrytmp1;
     q->close();
     q->clearSql();
-    // The branch code and the day key are bound where the statement had them quoted.
+    // The branch code and the day key are bound where the statement had them quoted; the day
+    // is a range of tanggal, which the index on tanggal serves.
     q->addSql(QStringLiteral(
         "select a.*, c.nama from trantab a inner join tabungan b on a.rekening=b.rekening "
         "inner join pin c on b.pinid=c.pinid where c.cabang=:p0 and "
-        "a.cabang<>left(a.rekening,3) and left(a.tanggal,10)= :p1"));
+        "a.cabang<>left(a.rekening,3) and a.tanggal>= :p1 and a.tanggal< :p1 + interval 1 day"));
     q->prepare();
-    q->setParam(0, LoginContext::instance().branch());
-    q->setParam(1, dayKeyFromDateFormat());
+    q->setParam("p0", LoginContext::instance().branch());
+    q->setParam("p1", dayKeyFromDateFormat());
     q->open();
     // Only now: the query is open.
     refill::empty(tbtran);

@@ -103,8 +103,9 @@ void Tfrmrekaptab::batalExecute() {
     Query* rt = dm->qRT;
     rt->close();
     rt->prepare();
-    rt->setParam(0, daily::dayKeyFromDateFormat());
-    rt->setParam(1, LoginContext::instance().branch());
+    // By name: the day occurs twice in each range condition.
+    rt->setParam("p0", daily::dayKeyFromDateFormat());
+    rt->setParam("p1", LoginContext::instance().branch());
     rt->open();
 }
 

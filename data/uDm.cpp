@@ -119,18 +119,20 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
                               "a.rekening, c.nama, a.debet, a.kredit, a.saldo",
                               "from trantab a inner join tabungan b on a.rekening=b.rekening",
                               "inner join pin c on b.pinid=c.pinid", "where a.cabang=:p0"});
-    // The statements keep their lines as written, one source line each.
+    // The statements keep their lines as written, one source line each. A day is selected as a
+    // range of tanggal (the same rows as LEFT(tanggal,10) = the day key), so that the server
+    // finds them through its index instead of reading every transaction of the bank.
     // clang-format off
     qlaptabc = query("qlaptabc", {
         "select a.*,  b.pinid, c.nama from trantab a ",
         "inner join tabungan b on a.rekening=b.rekening",
         "inner join pin c on b.pinid=c.pinid",
-        "where left(a.tanggal,10)=:p0 and a.cabang=:p1"});
+        "where a.tanggal>=:p0 and a.tanggal<:p0 + interval 1 day and a.cabang=:p1"});
     qlaptab = query("qlaptab", {
         "select a.*,  b.pinid, c.nama from trantab a ",
         "inner join tabungan b on a.rekening=b.rekening",
         "inner join pin c on b.pinid=c.pinid",
-        "where left(a.tanggal,10)=:p0 "});
+        "where a.tanggal>=:p0 and a.tanggal<:p0 + interval 1 day "});
     qtran = query("qtran", {
         "insert into harian (cabang, kode, nobukti, sumber, uraian,debet, kredit, saldo, petugasid, keterangan)",
         "values (:p0, :p1, :p2, :p3, :p4,:p5,:p6,:p7,:p8,:p9) "});
@@ -138,22 +140,22 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
         "select a.cabang, b.cabang as tujuan, c.rekbb as kode, sum(debet) as debet,sum(kredit) as kredit",
         "from  trantab a   inner join tabungan b on a.rekening=b.rekening ",
         "inner join protab c ON b.produkid=c.produkid  ",
-        " WHERE LEFT(a.tanggal,10)=:p0 and a.cabang=:p1  ",
+        " WHERE a.tanggal>=:p0 and a.tanggal<:p0 + interval 1 day and a.cabang=:p1  ",
         "group by a.cabang, b.cabang, c.rekbb ",
         "union",
         "select cabang",
         ",'KAS cabang' as tujuan",
         ",(select rekening from rekkas where cabang=a.cabang) as rekening",
-        ",(select sum(kredit) from trantab WHERE LEFT(tanggal,10)=:p0 and cabang=a.cabang) as debet",
-        ",(select sum(debet) from trantab WHERE LEFT(tanggal,10)=:p0 AND cabang=a.cabang ) as kredit",
-        "from trantab a WHERE LEFT(tanggal,10)=:p0 and a.cabang=:p1  group by cabang",
+        ",(select sum(kredit) from trantab WHERE tanggal>=:p0 and tanggal<:p0 + interval 1 day and cabang=a.cabang) as debet",
+        ",(select sum(debet) from trantab WHERE tanggal>=:p0 and tanggal<:p0 + interval 1 day AND cabang=a.cabang ) as kredit",
+        "from trantab a WHERE tanggal>=:p0 and tanggal<:p0 + interval 1 day and a.cabang=:p1  group by cabang",
         "union",
         "-- AKA CABANG",
         "select a.cabang, b.cabang as tujuan, ",
         "(select akac from refak where cabang=a.cabang and tujuan=b.cabang),",
         " sum(debet) as debet,0 as kredit",
         "from  trantab a   inner join tabungan b on a.rekening=b.rekening ",
-        " WHERE a.cabang=:p1  and LEFT(a.tanggal,10)=:p0 and a.cabang<>b.cabang  ",
+        " WHERE a.cabang=:p1  and a.tanggal>=:p0 and a.tanggal<:p0 + interval 1 day and a.cabang<>b.cabang  ",
         "group by a.cabang ",
         "union",
         "-- AKP CABANG",
@@ -162,7 +164,7 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
         " 0 as debet,sum(kredit) as kredit",
         "from  trantab a   inner join tabungan b on a.rekening=b.rekening ",
         "-- inner join refak c ON c.cabang=a.cabang or c.tujuan=b.cabang    ",
-        " WHERE a.cabang=:p1 and LEFT(a.tanggal,10)=:p0 and a.cabang<>b.cabang ",
+        " WHERE a.cabang=:p1 and a.tanggal>=:p0 and a.tanggal<:p0 + interval 1 day and a.cabang<>b.cabang ",
         "group by a.cabang ",
         "union",
         "-- AKA TUJUAN",
@@ -170,7 +172,7 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
         "(select akac from refak where cabang=b.cabang and tujuan=a.cabang),",
         " sum(kredit) as debet,0 as kredit",
         "from  trantab a   inner join tabungan b on a.rekening=b.rekening ",
-        " WHERE  a.cabang=:p1 and LEFT(a.tanggal,10)=:p0 and a.cabang<>b.cabang ",
+        " WHERE  a.cabang=:p1 and a.tanggal>=:p0 and a.tanggal<:p0 + interval 1 day and a.cabang<>b.cabang ",
         " group by b.cabang ",
         "union",
         "-- AKP TUJUAN",
@@ -178,7 +180,7 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
         "(select akpc from refak where cabang=b.cabang and tujuan=a.cabang) as kodex,",
         " 0 as debet,sum(debet) as kredit",
         "from  trantab a   inner join tabungan b on a.rekening=b.rekening ",
-        " WHERE  a.cabang=:p1 and LEFT(a.tanggal,10)=:p0  and a.cabang<>b.cabang ",
+        " WHERE  a.cabang=:p1 and a.tanggal>=:p0 and a.tanggal<:p0 + interval 1 day  and a.cabang<>b.cabang ",
         "group by b.cabang"});
     // clang-format on
     tbperkiraan = query("tbperkiraan", {"select * from perkiraan"});

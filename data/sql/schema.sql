@@ -105,6 +105,7 @@ CREATE TABLE IF NOT EXISTS trantab (
     PRIMARY KEY (id),
     KEY trantab_rekening (rekening, id),
     KEY trantab_cabang_tanggal (Cabang, tanggal),
+    KEY trantab_tanggal (tanggal),
     KEY trantab_otorisasi (Otorisasi, Cabang)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 

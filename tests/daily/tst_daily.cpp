@@ -315,7 +315,7 @@ class TestDaily : public QObject {
     void recapStatement() {
         QCOMPARE(dm->qRT->sql().size(), 45);
         dm->qRT->prepare();
-        QCOMPARE(dm->qRT->paramCount(), 14);
+        QCOMPARE(dm->qRT->paramCount(), 22); // each day condition is a range: two markers
     }
 
     void recapLinesOfTheHeadOffice() {
