@@ -39,6 +39,9 @@ int startLine(const QString& text) {
     const int line = text.toInt(&ok);
     if (!ok)
         throw DataError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    // No card line is numbered below 0: such lines would print above the page, out of sight.
+    if (line < 0)
+        throw DataError(QStringLiteral("Nomor baris %1 tidak ada pada kartu").arg(line));
     return line;
 }
 

@@ -11,7 +11,8 @@ class Query;
 // and 18 to 31); the fold steps from 19 to 22, and after 35 a new page starts at 5.
 namespace passbook {
 
-// The card line typed by the user, as a whole number; anything else is a conversion error.
+// The card line typed by the user, as a whole number; anything else is a conversion error, and
+// a negative number is refused.
 int startLine(const QString& text);
 
 // Prints every row of the transactions from the first, in one job, the first row on card line

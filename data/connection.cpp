@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QStringDecoder>
 
 namespace {
 
@@ -17,6 +18,17 @@ bool isConnectionLost(const QSqlError& error) {
     return codes.contains(error.nativeErrorCode());
 }
 
+// Qt's driver reads the server's text about a failed prepared statement as Latin-1, though the
+// connection speaks UTF-8, so a value quoted in it came out garbled: such a text is read again.
+QString asUtf8(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return text;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(text.toLatin1());
+    return utf8.hasError() ? text : decoded;
+}
+
 } // namespace
 
 Connection& Connection::instance() {
@@ -25,7 +37,7 @@ Connection& Connection::instance() {
 }
 
 QString Connection::errorText(const QSqlError& error) {
-    const QString text = error.databaseText().trimmed();
+    const QString text = asUtf8(error.databaseText()).trimmed();
     return text.isEmpty() ? error.driverText().trimmed() : text;
 }
 

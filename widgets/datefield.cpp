@@ -26,7 +26,9 @@ DateField::DateField(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
     setDisplayFormat(localeDateFormat());
     setMinimumDate(emptyDate);
-    setSpecialValueText(QStringLiteral(" "));
+    // A blank nobody types: the edit takes any text that begins with this one as the empty
+    // state, so with a typed blank, garbage typed over a date emptied it.
+    setSpecialValueText(QStringLiteral("\u00A0"));
     setEmpty();
     calendarWidget()->installEventFilter(this);
 }

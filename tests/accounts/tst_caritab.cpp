@@ -6,6 +6,7 @@
 #include "data/uDm.h"
 #include "tests/accounts/deskfixture.h"
 #include "tests/support/bankfixtures.h"
+#include "tests/support/deskreading.h"
 #include "widgets/fieldlabel.h"
 #include "widgets/recordpanelgrid.h"
 
@@ -22,14 +23,6 @@ void search(const QString& keyword, bool byAccount) {
     frmcaritab->edcari->setText(keyword);
     (byAccount ? frmcaritab->edrek : frmcaritab->ednama)->setChecked(true);
     core::runCommand([] { frmcaritab->CariExecute(); });
-}
-
-QStringList hits() {
-    QStringList out;
-    for (int i = 0; i < frmcaritab->grid->panelCount(); ++i)
-        out << frmcaritab->grid->valueText(i, "rekening");
-    out.sort();
-    return out;
 }
 
 } // namespace
@@ -100,7 +93,7 @@ class TestCaritab : public QObject {
         Query* expected = byAccount ? dm->qcaritabrek : dm->qcaritabnama;
         QCOMPARE(frmcaritab->grid->dataset(), expected);
         QVERIFY(expected->isOpen());
-        QCOMPARE(hits(), found);
+        QCOMPARE(deskreading::searchHits(), found);
     }
 
     void limits_data() {
@@ -191,14 +184,14 @@ class TestCaritab : public QObject {
         QVERIFY(frmcaritab->edcari->hasFocus());
         // The panels keep what they showed.
         QCOMPARE(frmcaritab->grid->dataset(), dm->qcaritabnama);
-        QCOMPARE(hits(), (QStringList{"101000001", "201000003"}));
+        QCOMPARE(deskreading::searchHits(), (QStringList{"101000001", "201000003"}));
     }
 
     void choiceAloneChangesNothing() {
         search("Ani", false);
         frmcaritab->edrek->setChecked(true);
         QCOMPARE(frmcaritab->grid->dataset(), dm->qcaritabnama);
-        QCOMPARE(hits(), (QStringList{"101000001", "201000003"}));
+        QCOMPARE(deskreading::searchHits(), (QStringList{"101000001", "201000003"}));
     }
 
     void batalClosesOnlyTheConnectedQuery() {
@@ -230,7 +223,7 @@ class TestCaritab : public QObject {
         frmKartu->TutupExecute();
         // The search is as it was.
         QVERIFY(frmcaritab->isVisible());
-        QCOMPARE(hits(), (QStringList{"101000001", "201000003"}));
+        QCOMPARE(deskreading::searchHits(), (QStringList{"101000001", "201000003"}));
     }
 
     void stateSurvivesClosing() {
@@ -241,7 +234,7 @@ class TestCaritab : public QObject {
         frmmenu->RANSAKSIKASLAINNYA1->trigger();
         QCOMPARE(frmcaritab->edcari->text(), QString("2010"));
         QVERIFY(frmcaritab->edrek->isChecked());
-        QCOMPARE(hits(), QStringList{"201000003"});
+        QCOMPARE(deskreading::searchHits(), QStringList{"201000003"});
         frmcaritab->Batal->trigger();
         QCOMPARE(frmcaritab->grid->panelCount(), 0);
     }

@@ -5,6 +5,7 @@
 #include "data/uDm.h"
 #include "login/uLogin.h"
 #include "tests/support/desksession.h"
+#include "tests/support/gridediting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,45 +31,9 @@ QStringList headers(EditableGrid* grid) {
     return out;
 }
 
-QModelIndex cell(EditableGrid* grid, int row, const QString& field) {
-    return grid->model()->index(row, grid->table()->model()->fieldIndex(field));
-}
-
-int rowOf(EditableGrid* grid, const QString& field, const QString& key) {
-    for (int r = 0; r < grid->model()->rowCount(); ++r)
-        if (cell(grid, r, field).data(Qt::EditRole).toString() == key)
-            return r;
-    return -1;
-}
-
-// Opens the cell editor the way a double click does and returns it.
-QWidget* openEditor(EditableGrid* grid, const QModelIndex& index) {
-    grid->setCurrentIndex(index);
-    grid->edit(index);
-    for (QWidget* w :
-         grid->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
-            return w;
-    return nullptr;
-}
-
-void typeOver(QWidget* editor, const QString& text) {
-    auto* combo = qobject_cast<QComboBox*>(editor);
-    QLineEdit* line = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(editor);
-    line->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(line, Qt::Key_Delete);
-    else
-        QTest::keyClicks(line, text);
-}
-
-// Leaves the current row for another one with the mouse.
-void clickRow(EditableGrid* grid, int row) {
-    const QModelIndex target = grid->model()->index(row, grid->currentIndex().column());
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(target).center());
-}
-
 } // namespace
+
+using namespace gridediting;
 
 class TestMasterData : public QObject {
     Q_OBJECT

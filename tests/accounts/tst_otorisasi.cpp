@@ -5,21 +5,13 @@
 #include "data/uDm.h"
 #include "tests/accounts/deskfixture.h"
 #include "tests/support/bankfixtures.h"
+#include "tests/support/deskreading.h"
 #include "widgets/datasetmodel.h"
 
 #include <QTest>
 #include <memory>
 
 namespace {
-
-// The ids the list shows, in its order.
-QList<int> listed() {
-    QList<int> ids;
-    DatasetModel* model = frmOtorisasi->grid->datasetModel();
-    for (int row = 0; row < model->rowCount(); ++row)
-        ids << model->displayText(row, 0).toInt();
-    return ids;
-}
 
 void authorize() {
     core::runCommand([] { frmOtorisasi->OtorisasiExecute(); });
@@ -68,7 +60,7 @@ class TestOtorisasi : public QObject {
         QCOMPARE(fx->host.modal.last(), frmOtorisasi);
         QCOMPARE(frmOtorisasi->windowTitle(), QString("Otorisasi Transaksi Tabungan"));
         QVERIFY(frmOtorisasi->windowState() & Qt::WindowMaximized);
-        QCOMPARE(listed(), pending101);
+        QCOMPARE(deskreading::pendingIds(), pending101);
         QCOMPARE(frmOtorisasi->grid->currentIndex().row(), 0);
         DatasetModel* model = frmOtorisasi->grid->datasetModel();
         QStringList headers;
@@ -93,15 +85,15 @@ class TestOtorisasi : public QObject {
         LoginContext::instance().setBranch(branch);
         core::runCommand([] { frmOtorisasi->BatalExecute(); });
         QVERIFY(fx->dialogs.shown.isEmpty());
-        QCOMPARE(listed().size(), rows);
+        QCOMPARE(deskreading::pendingIds().size(), rows);
     }
 
     void branchChangedInTheContext() {
         frmmenu->OtorisasiTransaksi1->trigger();
-        QCOMPARE(listed(), pending101);
+        QCOMPARE(deskreading::pendingIds(), pending101);
         LoginContext::instance().setBranch("201");
         frmOtorisasi->Batal->trigger();
-        QCOMPARE(listed(), QList<int>{pending201});
+        QCOMPARE(deskreading::pendingIds(), QList<int>{pending201});
     }
 
     void authorizeTheCurrentRow() {
@@ -122,7 +114,8 @@ class TestOtorisasi : public QObject {
             fx->db.scalar(QString("SELECT saldo FROM trantab WHERE id=%1").arg(chosen)).toInt(),
             200);
         QCOMPARE(fx->db.scalar("SELECT COUNT(*) FROM trantab WHERE Otorisasi='T01'").toInt(), 1);
-        QCOMPARE(listed(), (QList<int>{pending101[0], pending101[2], pending101[3], later}));
+        QCOMPARE(deskreading::pendingIds(),
+                 (QList<int>{pending101[0], pending101[2], pending101[3], later}));
         QCOMPARE(frmOtorisasi->grid->currentIndex().row(), 0);
     }
 
@@ -135,7 +128,7 @@ class TestOtorisasi : public QObject {
                  QStringList{"Transaksi sudah diotorisasi oleh petugas lain."});
         QVERIFY(fx->dialogs.errors().isEmpty());
         QCOMPARE(marker(chosen).toString(), QString("T02")); // the first stamp stays
-        QCOMPARE(listed(), pending101.mid(1));
+        QCOMPARE(deskreading::pendingIds(), pending101.mid(1));
     }
 
     void userIdIsStoredAsTyped() {
@@ -150,7 +143,7 @@ class TestOtorisasi : public QObject {
     void emptyListAuthorizesNothing() {
         LoginContext::instance().setBranch("301");
         frmmenu->OtorisasiTransaksi1->trigger();
-        QCOMPARE(listed(), QList<int>());
+        QCOMPARE(deskreading::pendingIds(), QList<int>());
         authorize();
         QCOMPARE(fx->dialogs.errors(),
                  QStringList{"Could not convert variant of type (Null) into type (String)"});
