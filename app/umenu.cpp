@@ -63,6 +63,7 @@ Tfrmmenu::Tfrmmenu(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frame
 
     edcabang = new QLabel(QStringLiteral("edcabang"), toolbar);
     edcabang->setObjectName("edcabang");
+    edcabang->setTextFormat(Qt::PlainText); // a branch code typed in the override is shown as typed
     edcabang->setFont(toolbarFont);
     edcabang->setContentsMargins(8, 0, 12, 0);
     toolbar->addWidget(edcabang);
@@ -133,6 +134,7 @@ Tfrmmenu::Tfrmmenu(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frame
     auto* background = new Background(central);
     eduserid = new QLabel(QStringLiteral("eduserid"), central);
     eduserid->setObjectName("eduserid");
+    eduserid->setTextFormat(Qt::PlainText);
     eduserid->setVisible(false);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -200,6 +202,7 @@ void Tfrmmenu::buildStatusBar() {
     caps->setFixedWidth(40);
     ednama = new QLabel;
     ednama->setObjectName("ednama");
+    ednama->setTextFormat(Qt::PlainText);
     ednama->setMinimumWidth(160);
     clock = new ClockPane;
     clock->setMinimumWidth(260);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/localtable.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMainWindow>
@@ -67,6 +69,10 @@ class Tfrmmenu : public QMainWindow {
     QAction* GrafikTabunganCabang1;
     QAction* GrafikTransaksiCabang1;
     QAction* PenarikanBungaDeposito1; // Remote Cabang
+
+    // Staging tables of the report commands that have no window of their own.
+    LocalTable tbtran{QStringLiteral("tran.db")};
+    LocalTable tbform5{QStringLiteral("form5.db")};
 
   private:
     QToolButton* toolButton(const QString& name, const QString& caption, const QIcon& icon,

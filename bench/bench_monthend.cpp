@@ -3,9 +3,10 @@
 //             against the same statement through the mariadb client to /dev/null, at most 1.3x
 //   aplikasi  "Aplikasi Bunga" over that list, in its one transaction
 //             against one server-side INSERT ... SELECT of the same rows, at most 2x
-// Writes into the configured database and takes its rows out again afterwards.
+// Writes into the database and takes its rows out again afterwards.
 //
-//   QT_QPA_PLATFORM=offscreen TABUNGAN_CONFIG=var/tabungan.ini build/bench/bench_monthend [runs]
+//   QT_QPA_PLATFORM=offscreen TABUNGAN_CONFIG=var/tabungan.ini build/bench/bench_monthend
+//       [DATABASE [RUNS]]     (default: the configured database, best of 3 runs)
 
 #include "core/config.h"
 #include "core/dialogs.h"
@@ -88,10 +89,12 @@ void line(const char* name, double ours, double limit, double ratio, const char*
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     YesDialogs dialogs;
     Dialogs::install(&dialogs);
     Config::instance().load();
+    if (argc > 1)
+        Config::instance().bpr.database = QString::fromLocal8Bit(argv[1]);
     Tdm module;
     dm = &module;
     try {

@@ -5,14 +5,16 @@
 
 namespace core {
 
-void runCommand(const std::function<void()>& command) {
+bool runCommand(const std::function<void()>& command) {
     try {
         command();
+        return true;
     } catch (const DataError& e) {
         errorBox(e.text());
     } catch (const std::exception& e) {
         errorBox(QString::fromLocal8Bit(e.what()));
     }
+    return false;
 }
 
 } // namespace core

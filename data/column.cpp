@@ -13,6 +13,30 @@ QDateTime fromWallClockMs(qint64 ms) {
 
 } // namespace
 
+FieldType fieldTypeOf(QMetaType type) {
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    default:
+        return FieldType::Text;
+    }
+}
+
 Column::Column(FieldDef def) : m_def(std::move(def)) {}
 
 void Column::reserve(int rows) {

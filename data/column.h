@@ -11,6 +11,9 @@
 
 enum class FieldType { Text, Integer, Float, DateTime, Date };
 
+// The field type that holds a value the driver reports with this type.
+FieldType fieldTypeOf(QMetaType type);
+
 // What a dataset exposes of a column: its name, type and, for text, its width.
 struct FieldDef {
     QString name;

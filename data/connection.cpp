@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QStringDecoder>
 
 namespace {
 
@@ -17,6 +18,17 @@ bool isConnectionLost(const QSqlError& error) {
     return codes.contains(error.nativeErrorCode());
 }
 
+// Qt's driver reads the server's text about a failed prepared statement as Latin-1, though the
+// connection speaks UTF-8, so a value quoted in it came out garbled: such a text is read again.
+QString asUtf8(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return text;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(text.toLatin1());
+    return utf8.hasError() ? text : decoded;
+}
+
 } // namespace
 
 Connection& Connection::instance() {
@@ -25,7 +37,7 @@ Connection& Connection::instance() {
 }
 
 QString Connection::errorText(const QSqlError& error) {
-    const QString text = error.databaseText().trimmed();
+    const QString text = asUtf8(error.databaseText()).trimmed();
     return text.isEmpty() ? error.driverText().trimmed() : text;
 }
 
@@ -75,6 +87,24 @@ st_mysql* Connection::handle() {
         (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
         throw DataError(QStringLiteral("Koneksi database tidak tersedia"));
     return *static_cast<st_mysql* const*>(handle.constData());
+}
+
+void Connection::transaction() {
+    QSqlDatabase db = database();
+    if (!db.transaction())
+        fail(db.lastError());
+}
+
+void Connection::commit() {
+    // Never on a connection opened afresh: its transaction would not be ours.
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.commit())
+        fail(db.lastError());
+}
+
+void Connection::rollback() {
+    if (isOpen())
+        QSqlDatabase::database(connectionName, false).rollback();
 }
 
 void Connection::fail(const QSqlError& error) {

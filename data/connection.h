@@ -19,6 +19,13 @@ class Connection {
     // The client library's handle of the open connection (opened first when closed).
     struct st_mysql* handle();
 
+    // A transaction on the connection: the statements run until commit() are kept all or
+    // none. Failures throw DataError; rollback() never throws, it runs while an error is on
+    // its way.
+    void transaction();
+    void commit();
+    void rollback();
+
     // Turns a driver error into a DataError. A lost connection is closed, so that the next
     // command connects afresh instead of failing on a dead handle.
     [[noreturn]] void fail(const QSqlError& error);

@@ -52,8 +52,16 @@ MysqlStatement::MysqlStatement(MYSQL* mysql, const QString& sql)
     if (!m_stmt)
         throw DataError(QString::fromUtf8(mysql_error(mysql)));
     const QByteArray text = sql.toUtf8();
-    if (mysql_stmt_prepare(m_stmt, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail();
+    if (mysql_stmt_prepare(m_stmt, text.constData(), static_cast<unsigned long>(text.size())) !=
+        0) {
+        // No destructor runs for a constructor that throws.
+        try {
+            fail();
+        } catch (...) {
+            mysql_stmt_close(m_stmt);
+            throw;
+        }
+    }
 }
 
 MysqlStatement::~MysqlStatement() {

@@ -242,10 +242,15 @@ void Query::addComputedColumns() {
         target->reserve(rows);
         for (int r = 0; r < rows; ++r) {
             const auto it = ownKeys.isNull(r) ? byKey.constEnd() : byKey.constFind(ownKeys.text(r));
-            if (it == byKey.constEnd())
+            if (it == byKey.constEnd()) {
                 target->appendNull();
-            else
-                target->append(lookup.dataset->column(resultColumn).value(*it));
+                continue;
+            }
+            QVariant value = lookup.dataset->column(resultColumn).value(*it);
+            // A looked-up text takes the width of the field it is shown in.
+            if (lookup.def.type == FieldType::Text && lookup.def.size > 0 && !value.isNull())
+                value = value.toString().left(lookup.def.size);
+            target->append(value);
         }
         m_index.insert(lookup.def.name.toLower(), static_cast<int>(m_columns.size()));
         m_columns.push_back(std::move(target));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/query.h"
+#include "data/table.h"
 
 #include <QObject>
 
@@ -13,13 +14,28 @@ class Tdm : public QObject {
     // Closes the connection.
     ~Tdm() override;
 
+    Query* qrytab;       // every account of the nominative view
     Query* qrytmp1;      // scratch
     Query* qrytmp2;      // scratch
+    Query* qcaritab;     // one account with its customer, by account number
+    Query* qkartutab;    // the transactions of one account
     Query* qinstrantab;  // insert of one month-end row into trantab
     Query* qakhirbulan;  // how many month-end rows the current month already has
     Query* qcaripetugas; // one staff user by petugasid
-    Query* qnomitab;     // the nominative rows of one branch, with saldo_akhir
-    Query* qnomiK;       // the nominative rows of every branch, with saldo_akhir
+    Query* qryadt;       // every transaction, with the calculated jumlah
+    Query* qnomitab;     // the nominative view rows of one branch, with saldo_akhir
+    Query* qnomiK;       // the nominative view rows of every branch, with saldo_akhir
+    Table* tbprotab;     // protab, edited in place
+    Table* tbtab;        // tabungan, edited in place
+    Query* qlaptabc;     // one day's transactions of one branch, with customer names
+    Query* qlaptab;      // one day's transactions of all branches, with customer names
+    Query* qcaritabrek;  // accounts whose number is like p0, at most 7
+    Query* qcaritabnama; // accounts whose customer name is like p0, at most 21
+    Query* qtran;        // insert of one ledger row into harian
+    Query* qptran;       // the transactions of one branch with day, month and year
+    Query* qck;          // scratch: the transactions of an account after a date
+    Query* qRT;          // daily recap of one branch by ledger account
+    Query* tbperkiraan;  // the chart of accounts, whole; the lookup of qRT.perkiraan
 };
 
 extern Tdm* dm;

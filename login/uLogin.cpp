@@ -145,6 +145,7 @@ void TfrmLogin::buildNotification() {
     Image3->setAlignment(Qt::AlignCenter);
     RzLabel1 = new QLabel(na1->body());
     RzLabel1->setObjectName("RzLabel1");
+    RzLabel1->setTextFormat(Qt::PlainText);
     RzLabel1->setAlignment(Qt::AlignCenter);
     RzLabel1->setWordWrap(true);
     QFont name = RzLabel1->font();

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <atomic>
+#include <sqlite3.h>
 
 namespace {
 
@@ -112,10 +114,17 @@ void LocalTable::readFields() {
     while (query.next()) {
         FieldInfo info;
         info.name = query.value(1).toString();
+        // SQLite's own affinity rules, so that a table made by another tool reads the same.
         const QString type = query.value(2).toString().toUpper();
-        info.text = type.contains("CHAR") || type.contains("TEXT");
+        if (type.contains("INT"))
+            info.kind = Kind::Integer;
+        else if (type.contains("CHAR") || type.contains("TEXT") || type.contains("CLOB"))
+            info.kind = Kind::Text;
+        else if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB") ||
+                 type == "MONEY")
+            info.kind = Kind::Real;
         const auto match = sized.match(type);
-        if (info.text && match.hasMatch())
+        if (info.kind == Kind::Text && match.hasMatch())
             info.size = match.captured(1).toInt();
         m_fields << info;
     }
@@ -127,15 +136,22 @@ void LocalTable::close() {
     if (!m_open)
         return;
     m_pending = false; // a row begun and not stored is discarded
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    finishInsert();
     m_open = false;
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    QString error;
     if (m_inTransaction) {
         m_inTransaction = false;
-        if (!db.commit()) {
-            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        // Closing stores the rows: a reader sees them all from now on, or none if this fails.
+        QSqlQuery commit(db);
+        if (!commit.exec(QStringLiteral("COMMIT"))) {
+            error = commit.lastError().databaseText();
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         }
     }
     db.close();
+    if (!error.isEmpty())
+        fail(QStringLiteral("%1: %2").arg(m_fileName, error));
 }
 
 void LocalTable::emptyTable() {
@@ -191,6 +207,10 @@ void LocalTable::requireOpen() const {
 }
 
 int LocalTable::fieldIndex(const QString& name) const {
+    // Writers mostly give the name as defined: the exact match first is the quick one.
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name == name)
+            return i;
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -213,8 +233,8 @@ void LocalTable::setField(const QString& name, const QVariant& value) {
         m_row[index] = QVariant(); // a NULL source leaves the field empty
         return;
     }
-    if (!field.text) {
-        m_row[index] = value;
+    if (field.kind != Kind::Text) {
+        m_row[index] = number(field, value);
         return;
     }
     QString text;
@@ -231,29 +251,85 @@ void LocalTable::setField(const QString& name, const QVariant& value) {
     m_row[index] = text;
 }
 
-void LocalTable::post() {
-    requireOpen();
-    if (!m_pending)
-        return;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    if (!m_inTransaction) {
-        if (!db.transaction())
-            fail(QStringLiteral("%1: %2").arg(m_fileName, db.lastError().databaseText()));
-        m_inTransaction = true;
+QVariant LocalTable::number(const FieldInfo& field, const QVariant& value) const {
+    if (field.kind == Kind::Other)
+        return value;
+    bool ok = true;
+    const bool fromText = value.typeId() == QMetaType::QString;
+    if (field.kind == Kind::Integer) {
+        const qint64 whole = fromText ? value.toString().trimmed().toLongLong(&ok)
+                                      : core::roundHalfEven(value.toDouble(&ok));
+        if (ok)
+            return whole;
+        fail(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
     }
+    const double real = value.toDouble(&ok);
+    if (ok)
+        return real;
+    fail(QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
+}
+
+void LocalTable::prepareInsert() {
+    const QVariant handle = QSqlDatabase::database(m_connection, false).driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        fail(QStringLiteral("%1: not a table of the local store").arg(m_fileName));
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
     QStringList names;
     QStringList marks;
     for (const FieldInfo& field : std::as_const(m_fields)) {
         names << quoted(field.name);
         marks << QStringLiteral("?");
     }
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(quoted(m_table), names.join(", "), marks.join(", ")));
-    for (const QVariant& value : std::as_const(m_row))
-        query.addBindValue(value);
-    if (!query.exec())
-        fail(QStringLiteral("%1: %2").arg(m_fileName, query.lastError().databaseText()));
+    const QByteArray statement = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(quoted(m_table), names.join(", "), marks.join(", "))
+                                     .toUtf8();
+    if (sqlite3_prepare_v2(db, statement.constData(), -1, &m_insert, nullptr) != SQLITE_OK) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(db));
+        finishInsert();
+        fail(QStringLiteral("%1: %2").arg(m_fileName, error));
+    }
+}
+
+void LocalTable::finishInsert() {
+    sqlite3_finalize(m_insert);
+    m_insert = nullptr;
+}
+
+void LocalTable::post() {
+    requireOpen();
+    if (!m_pending)
+        return;
+    if (!m_inTransaction) {
+        // The rows of one opening go in one transaction that closing ends: one disk write
+        // for a whole refill instead of one per row.
+        exec(QStringLiteral("BEGIN"));
+        m_inTransaction = true;
+    }
+    if (!m_insert)
+        prepareInsert();
+    for (int i = 0; i < m_row.size(); ++i) {
+        const QVariant& value = m_row[i];
+        int rc = SQLITE_OK;
+        if (!value.isValid() || value.isNull()) {
+            rc = sqlite3_bind_null(m_insert, i + 1);
+        } else if (value.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(m_insert, i + 1, value.toDouble());
+        } else if (value.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(m_insert, i + 1, value.toLongLong());
+        } else {
+            const QByteArray text = value.toString().toUtf8();
+            rc =
+                sqlite3_bind_text(m_insert, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("%1: %2").arg(m_fileName, QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+    if (sqlite3_step(m_insert) != SQLITE_DONE) {
+        const QString error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_insert)));
+        sqlite3_reset(m_insert);
+        fail(QStringLiteral("%1: %2").arg(m_fileName, error));
+    }
+    sqlite3_reset(m_insert);
     m_pending = false;
 }
 

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVector>
 
+struct sqlite3_stmt;
+
 // A handle on one table of the local store (alias bprlokalBDE): a SQLite file per table in the
 // store's folder, e.g. "tran.db" holding the table "tran". Closed, open shared or open
 // exclusive. The rows appended while it is open are stored in one transaction that ends when
@@ -33,7 +35,10 @@ class LocalTable {
     // Creates the table file with these fields when it does not exist yet.
     void createIfMissing(const QList<FieldDef>& fields);
 
-    // Writing: begin a row, set fields by name (any letter case), store it.
+    // Writing: begin a row, set fields by name (any letter case), store it. A value is copied
+    // as the field can hold it: text cut to the field's size, a number into a text field as
+    // its decimal text, NULL leaves the field empty; text that is no number cannot go into a
+    // number field.
     void append();
     void setField(const QString& name, const QVariant& value);
     void post();
@@ -43,15 +48,19 @@ class LocalTable {
     QString fieldAsString(const QString& name) const;
 
   private:
+    enum class Kind { Text, Integer, Real, Other };
     struct FieldInfo {
         QString name;
-        bool text = false;
-        int size = 0; // characters, 0 = unlimited
+        Kind kind = Kind::Other;
+        int size = 0; // characters of a text field, 0 = unlimited
     };
     void requireOpen() const;
     int fieldIndex(const QString& name) const;
     void readFields();
     void exec(const QString& statement);
+    QVariant number(const FieldInfo& field, const QVariant& value) const;
+    void prepareInsert();
+    void finishInsert();
     [[noreturn]] void fail(const QString& text) const;
 
     QString m_fileName;
@@ -63,6 +72,9 @@ class LocalTable {
     QVector<FieldInfo> m_fields;
     bool m_pending = false;
     QVector<QVariant> m_row;
+    // The insert, prepared once per opening and reused by every post. It works on SQLite
+    // itself: through the driver a refill of a hundred thousand rows took twice as long.
+    sqlite3_stmt* m_insert = nullptr;
     bool m_readDone = false;
     QVector<QVariant> m_firstRow;
 };

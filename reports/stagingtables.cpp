@@ -11,7 +11,7 @@ QList<FieldDef> infoFields() {
 }
 
 QList<FieldDef> tranFields() {
-    return {{"rekening", FieldType::Text, 30},  {"nama", FieldType::Text, 50},
+    return {{"rekening", FieldType::Text, 30},  {"nama", FieldType::Text, 60},
             {"debet", FieldType::Float},        {"kredit", FieldType::Float},
             {"sandi", FieldType::Text, 3},      {"petugasid", FieldType::Text, 10},
             {"otorisasi", FieldType::Text, 11}, {"cabang", FieldType::Text, 3}};
@@ -30,6 +30,15 @@ QList<FieldDef> rekaptabFields() {
             {"perkiraan", FieldType::Text, 20},
             {"debet", FieldType::Float},
             {"kredit", FieldType::Float}};
+}
+
+QList<FieldDef> nomitabFields() {
+    return {{"Rekening", FieldType::Text, 30},         {"Nama", FieldType::Text, 30},
+            {"Alamat", FieldType::Text, 40},           {"Sukubunga", FieldType::Float},
+            {"Saldo", FieldType::Float, 0, true},      {"Rendah", FieldType::Float, 0, true},
+            {"Golongan", FieldType::Text, 4},          {"Bunga", FieldType::Float, 0, true},
+            {"Adm", FieldType::Float, 0, true},        {"Pajak", FieldType::Float, 0, true},
+            {"Saldoakhir", FieldType::Float, 0, true}, {"Produkid", FieldType::Text, 30}};
 }
 
 void createStore(const QString& branch) {

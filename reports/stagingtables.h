@@ -4,14 +4,15 @@
 
 #include <QList>
 
-// Fields of the workstation's local tables as set-up creates them. nomitab.db is defined by
-// the nominative windows themselves.
+// Fields of the workstation's local tables as set-up creates them. nomitab.db is not made by
+// set-up: the branch nominative window defines it with nomitabFields().
 namespace staging {
 
 QList<FieldDef> infoFields();
 QList<FieldDef> tranFields();
 QList<FieldDef> form5Fields();
 QList<FieldDef> rekaptabFields();
+QList<FieldDef> nomitabFields(); // money fields are currency amounts
 
 // Creates info.db (holding branch), tran.db, form5.db and rekaptab.db in the configured store
 // folder where they are missing.

@@ -6,6 +6,11 @@
 
 #include "data/query.h"
 
+// The text a cell of a dataset shows: NULL as empty, numbers with the display format when one
+// is given, else in the currency format for currency fields (or when asked), else plainly.
+QString cellText(const Column& column, int row, const QString& displayFormat = {},
+                 bool currency = false);
+
 // One column of a grid over a dataset: the field, its header and how its values read.
 struct GridColumn {
     QString field;
@@ -14,6 +19,9 @@ struct GridColumn {
     Qt::Alignment alignment = {}; // empty = numbers right, text left
     int width = 0;                // pixels; 0 = fit
 };
+
+// Where a cell's text stands: as the column asks, else numbers right and text left.
+Qt::Alignment cellAlignment(const GridColumn& column, const Column* field);
 
 // Shows a dataset in a grid: follows its open/closed state and reads cells straight from the
 // dataset's compact columns. Without explicit columns every field of the dataset shows.

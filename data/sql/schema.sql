@@ -86,8 +86,8 @@ CREATE TABLE IF NOT EXISTS tabungan (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
 -- Savings transactions. `saldo` is the balance of the account after the row.
--- trantab_tanggal holds everything the nominative view and the month-end check read of a
--- month, so the month is one range of that index and no table row is read.
+-- A day or a month is one range of trantab_tanggal. It also holds all that the nominative
+-- view and the month-end check read of a month, so they read no table row.
 -- `Otorisasi` is NULL unless the writer asks for authorization: rows that give no marker
 -- (the month-end rows of the bank process) are not pending. A teller program that
 -- wants a transaction authorized writes "BELUM", and authorization replaces it by a staff ID.

@@ -2,10 +2,12 @@
 #include "app/umenu.h"
 #include "core/config.h"
 #include "core/logincontext.h"
+#include "daily/urekaptab.h"
 #include "data/connection.h"
 #include "login/uLogin.h"
 #include "reports/localtable.h"
 #include "tests/support/fakes.h"
+#include "tests/support/reportfakes.h"
 #include "tests/support/testdb.h"
 #include "widgets/slidingnotification.h"
 
@@ -187,6 +189,27 @@ class TestApp : public QObject {
         alias = saved;
         typeLogin("T01", "Rahasia1"); // the next attempt connects again
         QVERIFY(frmmenu->isVisible());
+    }
+
+    void dailyCommandsAreWired() {
+        RecordingHost host;
+        RecordingReportEngine engine;
+        typeLogin("T01", "Rahasia1");
+        frmmenu->MenuItem1->trigger();
+        QCOMPARE(host.modeless, QList<QWidget*>{frmrekaptab});
+        QVERIFY(host.modal.isEmpty());
+        frmrekaptab->close();
+        for (QAction* command :
+             {frmmenu->MenuItem2, frmmenu->MenuItem7, frmmenu->ransaksiAntarCabangHarian1})
+            command->trigger();
+        QVERIFY(dialogs->errors().isEmpty());
+        QStringList files;
+        for (const RecordingReportEngine::Call& call : engine.calls)
+            if (call.name == "PEOpenPrintJob")
+                files << call.args[0].toString();
+        QCOMPARE(files, (QStringList{"c:\\vidazuravu\\tabcabT.rpt", "c:\\vidazuravu\\tabcabTK.rpt",
+                                     "c:\\vidazuravu\\tactab.rpt"}));
+        QVERIFY(!frmmenu->tbtran.isOpen());
     }
 
     void workstationWithoutBranchRow() {

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/dialogs.h"
+#include "core/logincontext.h"
 #include "core/windowhost.h"
 
 #include <QList>
@@ -59,4 +60,27 @@ class FixedClock : public Clock {
     ~FixedClock() override { Clock::install(nullptr); }
     QDateTime now() const override { return at; }
     QDateTime at;
+};
+
+// The login context held in plain members instead of the windows' controls.
+class FakeLoginContext : public LoginContext {
+  public:
+    explicit FakeLoginContext(const QString& userId = {}, const QString& branch = {})
+        : user(userId), cabang(branch) {
+        LoginContext::install(this);
+    }
+    ~FakeLoginContext() override { LoginContext::install(nullptr); }
+    QString userId() const override { return user; }
+    void setUserId(const QString& value) override { user = value; }
+    QString branch() const override { return cabang; }
+    void setBranch(const QString& value) override { cabang = value; }
+    void setUserName(const QString& value) override { name = value; }
+    void setConsolidation(bool enabled) override { consolidation = enabled; }
+    QString loginPassword() const override { return password; }
+    void showMainWindow() override {}
+    QString user;
+    QString cabang;
+    QString name;
+    QString password;
+    bool consolidation = false;
 };

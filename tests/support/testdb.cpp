@@ -101,12 +101,27 @@ int TestDb::count(const QString& table) {
     return scalar("SELECT COUNT(*) FROM " + table).toInt();
 }
 
-void TestDb::reset() {
-    QSqlQuery tables(QSqlDatabase::database(m_connection, false));
-    tables.exec("SHOW FULL TABLES WHERE Table_type = 'BASE TABLE'");
+QStringList TestDb::tables() {
     QStringList names;
-    while (tables.next())
-        names << tables.value(0).toString();
+    for (const QSqlRecord& row : records("SHOW FULL TABLES WHERE Table_type = 'BASE TABLE'"))
+        names << row.value(0).toString();
+    return names;
+}
+
+QList<QSqlRecord> TestDb::records(const QString& statement) {
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!query.exec(statement))
+        throw std::runtime_error(
+            ("test sql: " + query.lastError().text() + " in: " + statement).toStdString());
+    QList<QSqlRecord> rows;
+    while (query.next())
+        rows << query.record();
+    return rows;
+}
+
+void TestDb::reset() {
+    const QStringList names = tables();
     exec("SET FOREIGN_KEY_CHECKS=0");
     for (const QString& table : names)
         exec("TRUNCATE TABLE " + table);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -18,6 +21,10 @@ class TestDb {
     void exec(const QString& statement);
     QVariant scalar(const QString& statement);
     int count(const QString& table);
+    // The base tables of the test database.
+    QStringList tables();
+    // Every row of a statement; decimals come as the server writes them, not as doubles.
+    QList<QSqlRecord> records(const QString& statement);
 
     QString storeFolder() const { return m_store.path(); }
 

@@ -1,0 +1,87 @@
+#include "accounts/uOtorisasi.h"
+
+#include "core/dialogs.h"
+#include "core/guard.h"
+#include "core/logincontext.h"
+#include "data/uDm.h"
+#include "widgets/commands.h"
+#include "widgets/datasetmodel.h"
+
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TfrmOtorisasi* frmOtorisasi = nullptr;
+
+TfrmOtorisasi::TfrmOtorisasi(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint) {
+    setObjectName("frmOtorisasi");
+    setWindowTitle(QStringLiteral("Otorisasi Transaksi Tabungan"));
+    setWindowState(Qt::WindowMaximized);
+
+    toolbar = new QToolBar(this);
+    toolbar->setObjectName("toolbar");
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Otorisasi = addCommand(toolbar, "Otorisasi", QStringLiteral("Otorisasi"), 29,
+                           [this] { OtorisasiExecute(); });
+    Batal = addCommand(toolbar, "Batal", QStringLiteral("Batal"), 14, [this] { BatalExecute(); });
+    Tutup = addCommand(toolbar, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
+
+    QList<GridColumn> columns;
+    for (const char* field : {"id", "cabang", "rekening", "sandi", "debet", "kredit", "saldo",
+                              "petugasid", "otorisasi"})
+        columns << GridColumn{QString::fromLatin1(field)};
+    grid = new DatasetGrid(this);
+    grid->setObjectName("grid");
+    grid->setDatasetModel(new DatasetModel(dm->qrytmp1, columns, grid));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 4);
+    layout->addWidget(toolbar);
+    layout->addWidget(grid, 1);
+}
+
+void TfrmOtorisasi::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        core::runCommand([this] { BatalExecute(); });
+}
+
+void TfrmOtorisasi::BatalExecute() {
+    refreshExecute();
+}
+
+void TfrmOtorisasi::refreshExecute() {
+    Query* q = dm->qrytmp1;
+    q->close();
+    q->clearSql();
+    q->addSql(QStringLiteral(
+        "select id, cabang, rekening, sandi, debet, kredit, saldo, petugasid, otorisasi "));
+    // The working branch as the main window holds it now, bound rather than spliced in.
+    q->addSql(QStringLiteral("from trantab where cabang=:cabang and otorisasi=\"BELUM\""));
+    q->prepare();
+    q->setParam("cabang", LoginContext::instance().branch());
+    q->open();
+}
+
+void TfrmOtorisasi::OtorisasiExecute() {
+    Query* q = dm->qrytmp2;
+    q->close();
+    q->clearSql();
+    // Only a transaction still pending takes the stamp: when another officer was first, the
+    // update changes nothing and the first stamp stays.
+    q->addSql(QStringLiteral(
+        "update trantab set otorisasi=:petugasid where id =:id and otorisasi=\"BELUM\""));
+    q->prepare();
+    q->setParam("petugasid", LoginContext::instance().userId());
+    q->setParam("id", dm->qrytmp1->fieldByName("id").asString());
+    q->execSql();
+    const bool alreadyAuthorized = q->rowsAffected() == 0;
+    BatalExecute();
+    if (alreadyAuthorized)
+        core::message(QStringLiteral("Transaksi sudah diotorisasi oleh petugas lain."));
+}
+
+void TfrmOtorisasi::TutupExecute() {
+    close();
+}

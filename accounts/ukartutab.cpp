@@ -1,0 +1,263 @@
+#include "accounts/ukartutab.h"
+
+#include "accounts/passbook.h"
+#include "core/dialogs.h"
+#include "core/formats.h"
+#include "core/guard.h"
+#include "data/uDm.h"
+#include "reports/printercanvas.h"
+#include "widgets/commands.h"
+#include "widgets/datasetmodel.h"
+#include "widgets/datefield.h"
+#include "widgets/fieldlabel.h"
+
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QValidator>
+
+TfrmKartu* frmKartu = nullptr;
+
+namespace {
+
+// The account-number entry: letters turn into capitals as they are typed, Enter moves on like
+// Tab, and leaving for another control of the window runs `left` (after the field has
+// finished its own focus-out, which would otherwise drop a selection the handler makes).
+class AccountNumberEdit : public QLineEdit {
+  public:
+    explicit AccountNumberEdit(QWidget* parent) : QLineEdit(parent) {
+        setValidator(new UpperCase(this));
+    }
+    std::function<void()> left;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        // The window losing the focus to another window (a message box among them) is no
+        // leaving.
+        const Qt::FocusReason reason = event->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason && window()->isVisible())
+            core::runCommand(left);
+    }
+
+  private:
+    class UpperCase : public QValidator {
+      public:
+        using QValidator::QValidator;
+        State validate(QString& input, int&) const override {
+            input = input.toUpper();
+            return Acceptable;
+        }
+    };
+};
+
+} // namespace
+
+TfrmKartu::TfrmKartu(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint) {
+    setObjectName("frmKartu");
+    setWindowTitle(QStringLiteral("Kartu Tabungan"));
+    setFixedSize(704, 568);
+
+    auto label = [this](const QString& text, const QRect& place, QWidget* parent = nullptr) {
+        auto* l = new QLabel(text, parent ? parent : this);
+        l->setGeometry(place);
+        return l;
+    };
+
+    RzLabel1 = label(QStringLiteral("VKTA - BPR KORVENA "), QRect(8, 4, 400, 20));
+    RzLabel1->setObjectName("RzLabel1");
+    QFont titleFont = RzLabel1->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    RzLabel1->setFont(titleFont);
+
+    toolbar = new QToolBar(this);
+    toolbar->setObjectName("toolbar");
+    toolbar->setGeometry(0, 26, 704, 32);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Batal = addCommand(toolbar, "Batal", QStringLiteral("Batal"), 14, [this] { BatalExecute(); });
+    RzToolButton1 = addCommand(toolbar, "RzToolButton1", QStringLiteral("Cetak Kulit"), 4,
+                               [this] { RzToolButton1Click(); });
+    RzToolButton4 = addCommand(toolbar, "RzToolButton4", QStringLiteral("CETAK"), 16,
+                               [this] { RzToolButton4Click(); });
+    Tutup = addCommand(toolbar, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
+
+    label(QStringLiteral("NOMOR REKENING"), QRect(8, 68, 120, 24));
+    auto* account = new AccountNumberEdit(this);
+    account->left = [this] { edrekeningExit(); };
+    edrekening = account;
+    edrekening->setObjectName("edrekening");
+    edrekening->setGeometry(130, 68, 220, 24);
+    edrekening->setMaxLength(30);
+
+    label(QStringLiteral("SALDO AKHIR"), QRect(380, 68, 100, 24));
+    edsaldo = new QLineEdit(this);
+    edsaldo->setObjectName("edsaldo");
+    edsaldo->setGeometry(485, 68, 211, 24);
+    edsaldo->setReadOnly(true);
+    edsaldo->setFocusPolicy(Qt::NoFocus);
+    edsaldo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont saldoFont = edsaldo->font();
+    saldoFont.setBold(true);
+    edsaldo->setFont(saldoFont);
+    edsaldo->setText(core::formatFloat(QStringLiteral(",0;(,0)"), 0));
+
+    auto header = [this, &label](const QString& caption, const QString& field, int x, int y) {
+        label(caption, QRect(x, y, 120, 22));
+        auto* value = new FieldLabel(dm->qcaritab, field, this);
+        value->setObjectName("db" + field);
+        value->setGeometry(x + 122, y, 218, 22);
+        return value;
+    };
+    dbcabang = header(QStringLiteral("Cabang"), "cabang", 8, 100);
+    dbnama = header(QStringLiteral("Nama"), "nama", 8, 124);
+    dbalamat = header(QStringLiteral("Alamat"), "alamat", 8, 148);
+    dbNoPengenal = header(QStringLiteral("Nomor Pengenal"), "NoPengenal", 8, 172);
+    dbnamaibu = header(QStringLiteral("Nama Ibu Kandung "), "namaibu", 356, 100);
+    dbblokir = header(QStringLiteral("Blokir"), "blokir", 356, 124);
+    dbalasan = header(QStringLiteral("Alasan Blokir"), "alasan", 356, 148);
+    dbbatasblokir = header(QStringLiteral("Batas Blokir"), "batasblokir", 356, 172);
+
+    gridkartu = new DatasetGrid(this);
+    gridkartu->setObjectName("gridkartu");
+    gridkartu->setGeometry(8, 202, 688, 358);
+    gridkartu->setDatasetModel(new DatasetModel(dm->qkartutab, {}, gridkartu));
+    gridkartu->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+
+    // The print panel lies over the lower right of the statement.
+    gbcet = new QGroupBox(this);
+    gbcet->setObjectName("gbcet");
+    gbcet->setGeometry(696 - 330 - 20, 560 - 150 - 4, 330, 150);
+    gbcet->setAutoFillBackground(true);
+    label(QStringLiteral("Tanggal terakhir transaksi yang telah tercatat"), QRect(10, 8, 310, 20),
+          gbcet);
+    edtanggal = new DateField(gbcet);
+    edtanggal->setObjectName("edtanggal");
+    edtanggal->setGeometry(10, 28, 150, 24);
+    label(QStringLiteral("Nomor Baris baru yang akan dicetak"), QRect(10, 58, 310, 20), gbcet);
+    edbaris = new QLineEdit(QStringLiteral("1"), gbcet);
+    edbaris->setObjectName("edbaris");
+    edbaris->setGeometry(10, 78, 80, 24);
+    cxButton1 = new QPushButton(QStringLiteral("Cetak Kartu"), gbcet);
+    cxButton1->setObjectName("cxButton1");
+    cxButton1->setGeometry(10, 112, 120, 28);
+    cxButton2 = new QPushButton(QStringLiteral("Tutup"), gbcet);
+    cxButton2->setObjectName("cxButton2");
+    cxButton2->setGeometry(140, 112, 90, 28);
+    // Enter in the panel's fields prints nothing by itself.
+    for (QPushButton* button : {cxButton1, cxButton2})
+        button->setAutoDefault(false);
+    connect(cxButton1, &QPushButton::clicked, this, core::guarded([this] { cetkarExecute(); }));
+    connect(cxButton2, &QPushButton::clicked, this, core::guarded([this] { cxButton2Click(); }));
+    gbcet->hide();
+
+    setTabOrder(edrekening, gridkartu);
+    setTabOrder(gridkartu, edtanggal);
+    setTabOrder(edtanggal, edbaris);
+    setTabOrder(edbaris, cxButton1);
+    setTabOrder(cxButton1, cxButton2);
+}
+
+void TfrmKartu::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        core::runCommand([this] { FormShow(); });
+}
+
+void TfrmKartu::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TfrmKartu::FormShow() {
+    BatalExecute();
+}
+
+void TfrmKartu::FormClose() {
+    dm->qcaritab->close();
+    dm->qkartutab->close();
+}
+
+void TfrmKartu::edrekeningExit() {
+    Query* account = dm->qcaritab;
+    account->close();
+    account->prepare();
+    account->setParam("rekening", edrekening->text());
+    account->open();
+    if (account->recordCount() == 0) {
+        core::message(QStringLiteral("Nomor rekening tidak ditemukan !"));
+        BatalExecute();
+        return;
+    }
+    Query* statement = dm->qkartutab;
+    statement->close();
+    statement->prepare();
+    statement->setParam("rekening", edrekening->text());
+    statement->open();
+    statement->last();
+    // Held in 64 bits: balances reach past the 32-bit range. An empty balance shows empty.
+    const Field saldo = account->fieldByName("saldo");
+    edsaldo->setText(saldo.isNull()
+                         ? QString()
+                         : core::formatFloat(QStringLiteral(",0;(,0)"),
+                                             double(core::roundHalfEven(saldo.asFloat()))));
+}
+
+void TfrmKartu::BatalExecute() {
+    edrekening->selectAll();
+    edrekening->setFocus();
+    dm->qcaritab->close();
+    dm->qkartutab->close();
+}
+
+void TfrmKartu::RzToolButton1Click() {
+    cetheadExecute();
+}
+
+void TfrmKartu::RzToolButton4Click() {
+    gbcet->show();
+    gbcet->raise();
+}
+
+void TfrmKartu::TutupExecute() {
+    close();
+}
+
+void TfrmKartu::cxButton2Click() {
+    gbcet->hide();
+}
+
+void TfrmKartu::cetkarExecute() {
+    Query* q = dm->qck;
+    q->close();
+    q->clearSql();
+    // The account number and the date go in bound, so a quote or backslash typed into the
+    // account number is matched as typed.
+    q->addSql(
+        QStringLiteral("select * from trantab where rekening=:rekening and tanggal > :tanggal"));
+    q->prepare();
+    q->setParam("rekening", edrekening->text());
+    // Transactions of later days than the last one on the card; an empty date is the zero
+    // date, so every transaction of the account prints.
+    const QString lastDay = edtanggal->isEmpty() ? QStringLiteral("0000-00-00")
+                                                 : edtanggal->date().toString("yyyy-MM-dd");
+    q->setParam("tanggal", lastDay + QStringLiteral(" 23:59:59"));
+    q->open();
+    if (q->isEmpty())
+        return;
+    passbook::printLines(PrinterCanvas::instance(), *q, passbook::startLine(edbaris->text()));
+}
+
+void TfrmKartu::cetheadExecute() {
+    passbook::printCover(PrinterCanvas::instance(), *dm->qcaritab);
+}

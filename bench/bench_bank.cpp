@@ -1,0 +1,257 @@
+// Bank-scale cases, each measured against its limit in the same run, on the database named by
+// the first argument (default "bench", made by `scripts/dbserver load-demo --database bench
+// --bank`): bench_bank [DATABASE] [RESULTS.md]
+// The program's own code paths run headless: the real windows, datasets and commands.
+#include "analysis/uadt.h"
+#include "app/desk.h"
+#include "app/umenu.h"
+#include "core/config.h"
+#include "core/dataerror.h"
+#include "core/guard.h"
+#include "daily/laporanharian.h"
+#include "daily/urekaptab.h"
+#include "data/connection.h"
+#include "data/uDm.h"
+#include "login/uLogin.h"
+#include "reports/reportengine.h"
+#include "reports/stagingtables.h"
+#include "widgets/groupinggrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Result {
+    QString name;
+    double seconds = 0;
+    double limit = 0;    // seconds, or a ratio's reference time
+    QString limitText;   // what the limit is
+    double ratio = 0;    // seconds / limit
+    double maxRatio = 1; // met when ratio <= maxRatio
+    QString extra;       // memory and other figures
+    bool met() const { return ratio <= maxRatio; }
+};
+
+std::vector<Result> results;
+
+long peakMemoryKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+double timed(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The same statement through the mariadb client, its output thrown away.
+double clientSeconds(const QString& statement) {
+    QProcess client;
+    client.setStandardOutputFile(QProcess::nullDevice());
+    const DatabaseAlias& alias = Config::instance().bpr;
+    QStringList args{"--quick", "-u" + alias.user, "-p" + alias.password, alias.database,
+                     "-e",      statement};
+    if (!alias.socket.isEmpty())
+        args.prepend("--socket=" + alias.socket);
+    else
+        args << "-h" << alias.host << "-P" << QString::number(alias.port);
+    QElapsedTimer timer;
+    timer.start();
+    client.start("mariadb", args);
+    client.waitForFinished(-1);
+    if (client.exitCode() != 0)
+        throw DataError("mariadb client: " + QString::fromLocal8Bit(client.readAllStandardError()));
+    return timer.nsecsElapsed() / 1e9;
+}
+
+qint64 bytesSent() {
+    Query q("status");
+    q.setSql({"show session status like 'Bytes_sent'"});
+    q.open();
+    return q.fieldByName("Value").asInteger();
+}
+
+void report(const Result& r) {
+    results.push_back(r);
+    std::printf("%-58s %8.3f s  limit %8.3f s (%s)  ratio %5.2f of %.2f  %s  %s\n",
+                qPrintable(r.name), r.seconds, r.limit, qPrintable(r.limitText), r.ratio,
+                r.maxRatio, r.met() ? "met" : "NOT MET", qPrintable(r.extra));
+    std::fflush(stdout);
+}
+
+// A report engine that takes the calls without drawing: the daily cases time the command.
+class SilentEngine : public ReportEngine {
+  public:
+    bool PEOpenEngine() override { return true; }
+    short PEOpenPrintJob(const QString&) override { return 1; }
+    bool PEOutputToWindow(short, const QString&, int, int, int, int, quint32, quintptr) override {
+        return true;
+    }
+    bool PEStartPrintJob(short, int) override { return true; }
+};
+
+void startUpAndLogin(const QString& user, const QString& password) {
+    Result start{"7a start-up to the login window"};
+    start.seconds = timed([] {
+        desk::createObjects();
+        frmLogin->show();
+        QTest::qWaitForWindowExposed(frmLogin);
+    });
+    start.limit = 1.0;
+    start.limitText = "1 s";
+    start.ratio = start.seconds / start.limit;
+    report(start);
+
+    Result login{"7b login to the main window"};
+    login.seconds = timed([&] {
+        frmLogin->eduserid->setText(user);
+        frmLogin->edpassword->setText(password);
+        frmLogin->NxButton1->click();
+        QTest::qWaitForWindowExposed(frmmenu);
+    });
+    login.limit = 0.3;
+    login.limitText = "0.3 s";
+    login.ratio = login.seconds / login.limit;
+    report(login);
+    if (!frmmenu->isVisible())
+        throw DataError("login failed for " + user);
+}
+
+void transactionAnalysis() {
+    const qint64 before = bytesSent();
+    Result open{"1 transaction analysis opened (qryadt + grid)"};
+    open.seconds = timed([] {
+        frmADT->show();
+        QCoreApplication::processEvents();
+    });
+    const qint64 sent = bytesSent() - before;
+    open.limit = clientSeconds("select * from trantab");
+    open.limitText = "mariadb --quick";
+    open.ratio = open.seconds / open.limit;
+    open.maxRatio = 1.5;
+    const double memory = static_cast<double>(dm->qryadt->memoryBytes());
+    open.extra = QString("%1 rows; dataset %2 MB = %3 x the %4 MB sent (limit 2 x)")
+                     .arg(dm->qryadt->recordCount())
+                     .arg(memory / 1e6, 0, 'f', 1)
+                     .arg(memory / sent, 0, 'f', 2)
+                     .arg(sent / 1e6, 0, 'f', 1);
+    report(open);
+
+    Result group{"2 grouping it by cabang, then sandi (7 summaries)"};
+    group.seconds = timed([] {
+        frmADT->cxGrid1->groupBy("Cabang", 0);
+        frmADT->cxGrid1->groupBy("sandi", 1);
+        QCoreApplication::processEvents();
+    });
+    group.limit = 0.5;
+    group.limitText = "0.5 s";
+    group.ratio = group.seconds / group.limit;
+    report(group);
+    frmADT->cxGrid1->ungroup("sandi");
+    frmADT->cxGrid1->ungroup("Cabang");
+    frmADT->close();
+}
+
+void dailyCases() {
+    SilentEngine engine;
+    ReportEngine::install(&engine);
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } cases[] = {
+        {"6a Detail Transaksi Harian", [] { daily::MenuItem2Click(frmmenu->tbtran); }},
+        {"6b Transaksi Antar Cabang Harian", [] { daily::tacExecute(frmmenu->tbtran); }},
+        {"6c recap refresh", [] { frmrekaptab->batalExecute(); }},
+    };
+    for (const auto& c : cases) {
+        Result r{c.name};
+        std::vector<double> runs;
+        for (int i = 0; i < 3; ++i)
+            runs.push_back(timed([&] {
+                if (!core::runCommand(c.command))
+                    throw DataError(QString("%1 failed").arg(c.name));
+            }));
+        std::sort(runs.begin(), runs.end());
+        r.seconds = runs[1];
+        r.limit = 0.3;
+        r.limitText = "0.3 s";
+        r.ratio = r.seconds / r.limit;
+        r.extra = "median of 3; query and staging, the preview's layout not included";
+        report(r);
+    }
+    ReportEngine::install(nullptr);
+}
+
+void writeResults(const QString& path, const QString& database) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QString text;
+    text += "# Benchmark results\n\n";
+    text += QString("Written by `./run bench` on %1, database `%2`. Machine: %3, %4 cores, %5.\n\n")
+                .arg(QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm"), database,
+                     QSysInfo::prettyProductName())
+                .arg(QThread::idealThreadCount())
+                .arg(QSysInfo::currentCpuArchitecture());
+    text += "| case | time | limit | ratio | target | result | notes "
+            "|\n|---|---|---|---|---|---|---|\n";
+    for (const Result& r : results)
+        text += QString("| %1 | %2 s | %3 s (%4) | %5 | ≤ %6 | %7 | %8 |\n")
+                    .arg(r.name)
+                    .arg(r.seconds, 0, 'f', 3)
+                    .arg(r.limit, 0, 'f', 3)
+                    .arg(r.limitText)
+                    .arg(r.ratio, 0, 'f', 2)
+                    .arg(r.maxRatio, 0, 'f', 2)
+                    .arg(r.met() ? "met" : "**not met**")
+                    .arg(r.extra);
+    text += QString("\nPeak memory of the benchmark process: %1 MB.\n").arg(peakMemoryKb() / 1024);
+    file.write(text.toUtf8());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString database = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("bench");
+    Config::instance().load();
+    Config::instance().bpr.database = database;
+    QTemporaryDir store; // a workstation of branch 101 of its own
+    Config::instance().localStore = store.path();
+    try {
+        staging::createStore("101");
+        startUpAndLogin("KABAG", "kabag123");
+        transactionAnalysis();
+        dailyCases();
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "bench_bank: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+    if (argc > 2)
+        writeResults(QString::fromLocal8Bit(argv[2]), database);
+    const bool allMet =
+        std::all_of(results.begin(), results.end(), [](const Result& r) { return r.met(); });
+    std::printf("peak memory %ld MB; %s\n", peakMemoryKb() / 1024,
+                allMet ? "every target met" : "some targets NOT met");
+    desk::destroyObjects();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "reports/localtable.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QToolBar>
+
+class DatasetGrid;
+
+// The daily recap: today's transactions of the working branch summed into journal lines by
+// ledger account (qRT), which can be posted into the general daily ledger harian and printed.
+// The one feature window that opens modeless.
+class Tfrmrekaptab : public QDialog {
+    Q_OBJECT
+  public:
+    explicit Tfrmrekaptab(QWidget* parent = nullptr);
+
+    void batalExecute(); // refresh; also on show and after a posting
+    void cetakExecute();
+    void PostExecute();
+    void TutupExecute();
+    void FormClose();
+
+    QToolBar* ToolBar1;
+    QAction* cetak;
+    QAction* Post;
+    QAction* Tutup;
+    QAction* batal; // no button
+    DatasetGrid* DBGrid1;
+    LocalTable tbrt;
+
+    void done(int result) override; // every way of closing the window
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+extern Tfrmrekaptab* frmrekaptab;

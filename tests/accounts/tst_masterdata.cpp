@@ -1,0 +1,504 @@
+#include "accounts/uInfoS.h"
+#include "accounts/umaintab.h"
+#include "accounts/uprotab.h"
+#include "app/umenu.h"
+#include "data/uDm.h"
+#include "login/uLogin.h"
+#include "tests/support/desksession.h"
+#include "tests/support/gridediting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+TableWindow* windowNamed(const QString& name) {
+    return name == "frmprotab" ? static_cast<TableWindow*>(frmprotab) : frmmaintab;
+}
+
+QStringList headers(EditableGrid* grid) {
+    QStringList out;
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!header->isSectionHidden(logical))
+            out << grid->model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+using namespace gridediting;
+
+class TestMasterData : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<DeskSession> session;
+
+    QString server(const QString& statement) { return session->db.scalar(statement).toString(); }
+    EditableGrid* open(const QString& window) {
+        frmmenu
+            ->findChild<QAction*>(window == "frmprotab" ? "ProdukTabungan1"
+                                                        : "PengkinianDataNasabah1")
+            ->trigger();
+        TableWindow* w = windowNamed(window);
+        return w->isVisible() ? w->DBGrid1 : nullptr;
+    }
+  private slots:
+    void initTestCase() {
+        session = std::make_unique<DeskSession>("masterdata");
+        QVERIFY(QTest::qWaitForWindowExposed(frmLogin));
+    }
+    void cleanupTestCase() { session.reset(); }
+    void init() {
+        session->db.reset();
+        fixture::staff(session->db, "KB", "kabag123", "TABUNGAN", "YA", "Kepala Bagian");
+        session->db.exec("INSERT INTO protab (ProdukID, cabang, NamaProduk, SukuBunga, Adm, "
+                         "caraperhitungan, MinimalBunga, rekbb) VALUES "
+                         "('P01','101','Tabungan Umum',2.5,5000,'STP',500000,'2101'), "
+                         "('P02','101','Tabungan Pelajar',1.5,0,'HARIAN',0,'2102'), "
+                         "('P03','201','Tabungan Pasar',2,3000,'STP',100000,'2103')");
+        session->db.exec(
+            "INSERT INTO tabungan (Tanggal, rekening, Cabang, ProdukID, PinID, SetoranAwal, "
+            "saldo) VALUES "
+            "('2024-01-05 09:00:00','1010001','101','P01','C1',50000,1000000), "
+            "('2024-01-06 09:00:00','1010002','101','P01','C2',50000,500000), "
+            "('2024-01-07 09:00:00','1010003','101','P02','C3',10000,250000), "
+            "('2024-01-08 09:00:00','2010001','201','P03','C4',20000,700000), "
+            "('2024-01-09 09:00:00','1010004','101','P04','C5',0,NULL)");
+        QVERIFY(session->logIn("KB", "kabag123"));
+        session->dialogs.clear();
+        session->host.modal.clear();
+    }
+    void cleanup() {
+        for (TableWindow* w :
+             {static_cast<TableWindow*>(frmprotab), static_cast<TableWindow*>(frmmaintab)}) {
+            w->DBGrid1->table()->cancel();
+            w->close();
+        }
+        frmInfoS->close();
+    }
+
+    void columnsInOrder_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("pickField");
+        QTest::addColumn<QStringList>("pickList");
+        QTest::newRow("products") << "frmprotab"
+                                  << "Produk Tabungan"
+                                  << QStringList{"ProdukID",        "cabang",       "NamaProduk",
+                                                 "Keterangan",      "SukuBunga",    "Adm",
+                                                 "caraperhitungan", "MinimalBunga", "rekbb",
+                                                 "rekbunga",        "rekadm",       "rekpajak"}
+                                  << "caraperhitungan" << QStringList{"STP", "HARIAN"};
+        QTest::newRow("accounts") << "frmmaintab"
+                                  << "Pemeliharaan Data Tabungan"
+                                  << QStringList{"Tanggal",    "ProdukID",    "Cabang",
+                                                 "rekening",   "PinID",       "SetoranAwal",
+                                                 "SumberDana", "TglTutup",    "Blokir",
+                                                 "Alasan",     "BatasBlokir", "Memo",
+                                                 "PetugasID",  "Otorisasi",   "TanggallOtorisasi"}
+                                  << "Blokir" << QStringList{"TRUE", "FALSE"};
+    }
+    void columnsInOrder() {
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, columns);
+        QFETCH(QString, pickField);
+        QFETCH(QStringList, pickList);
+        EditableGrid* grid = open(window);
+        QVERIFY(grid);
+        QCOMPARE(session->host.modal, QList<QWidget*>{windowNamed(window)});
+        QCOMPARE(windowNamed(window)->windowTitle(), caption);
+        QVERIFY(windowNamed(window)->windowState() & Qt::WindowMaximized);
+        QCOMPARE(headers(grid), columns);
+        QVERIFY(grid->table()->isOpen());
+        QCOMPARE(grid->model()->rowCount(),
+                 session->db.count(window == "frmprotab" ? "protab" : "tabungan"));
+        auto* combo = qobject_cast<QComboBox*>(openEditor(grid, cell(grid, 0, pickField)));
+        QVERIFY(combo);
+        QVERIFY(combo->isEditable());
+        QStringList offered;
+        for (int i = 0; i < combo->count(); ++i)
+            offered << combo->itemText(i);
+        QCOMPARE(offered, pickList);
+        QVERIFY(qobject_cast<QLineEdit*>(openEditor(grid, cell(grid, 0, columns.first()))));
+        windowNamed(window)->close();
+        QVERIFY(!grid->table()->isOpen());
+    }
+
+    void storedValuesShowLikeEverywhere() {
+        EditableGrid* grid = open("frmprotab");
+        const int p01 = rowOf(grid, "ProdukID", "P01");
+        QCOMPARE(cell(grid, p01, "SukuBunga").data().toString(), QString("2,5"));
+        QCOMPARE(cell(grid, p01, "Adm").data().toString(), QString("5000"));
+        QCOMPARE(cell(grid, p01, "Keterangan").data().toString(), QString());
+        QVERIFY(cell(grid, p01, "Adm").data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
+                Qt::AlignRight);
+        // The editor starts from the server's own notation, which it reads back.
+        auto* line = qobject_cast<QLineEdit*>(openEditor(grid, cell(grid, p01, "SukuBunga")));
+        QCOMPARE(line->text(), QString("2.5"));
+    }
+
+    void editWrittenWhenTheRowIsLeft_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("product name")
+            << "frmprotab"
+            << "P02"
+            << "NamaProduk"
+            << "Tabungan Siswa" << false << "SELECT NamaProduk FROM protab WHERE ProdukID='P02'"
+            << "Tabungan Siswa";
+        QTest::newRow("interest rate")
+            << "frmprotab"
+            << "P02"
+            << "SukuBunga"
+            << "3.75" << false << "SELECT SukuBunga FROM protab WHERE ProdukID='P02'"
+            << "3.75";
+        QTest::newRow("method from the pick list")
+            << "frmprotab"
+            << "P01"
+            << "caraperhitungan"
+            << "HARIAN" << true << "SELECT caraperhitungan FROM protab WHERE ProdukID='P01'"
+            << "HARIAN";
+        QTest::newRow("method not in the pick list")
+            << "frmprotab"
+            << "P01"
+            << "caraperhitungan"
+            << "BULANAN" << false << "SELECT caraperhitungan FROM protab WHERE ProdukID='P01'"
+            << "BULANAN";
+        QTest::newRow("block flag from the pick list")
+            << "frmmaintab"
+            << "1010002"
+            << "Blokir"
+            << "TRUE" << true << "SELECT Blokir FROM tabungan WHERE rekening='1010002'"
+            << "TRUE";
+        QTest::newRow("block flag not in the pick list")
+            << "frmmaintab"
+            << "1010002"
+            << "Blokir"
+            << "YA" << false << "SELECT Blokir FROM tabungan WHERE rekening='1010002'"
+            << "YA";
+        QTest::newRow("text with quote and backslash")
+            << "frmmaintab"
+            << "1010002"
+            << "SumberDana"
+            << "Gaji 'pokok' \\ usaha" << false
+            << "SELECT SumberDana FROM tabungan WHERE rekening='1010002'"
+            << "Gaji 'pokok' \\ usaha";
+        QTest::newRow("closing date")
+            << "frmmaintab"
+            << "1010002"
+            << "TglTutup"
+            << "2024-03-31" << false << "SELECT TglTutup FROM tabungan WHERE rekening='1010002'"
+            << "2024-03-31";
+        QTest::newRow("emptied text stores no value")
+            << "frmmaintab"
+            << "1010002"
+            << "PinID"
+            << "" << false << "SELECT IFNULL(PinID,'NULL') FROM tabungan WHERE rekening='1010002'"
+            << "NULL";
+    }
+    void editWrittenWhenTheRowIsLeft() {
+        QFETCH(QString, window);
+        QFETCH(QString, key);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, picked);
+        QFETCH(QString, check);
+        QFETCH(QString, stored);
+        EditableGrid* grid = open(window);
+        const QString keyField = window == "frmprotab" ? "ProdukID" : "rekening";
+        const int row = rowOf(grid, keyField, key);
+        const QString before = server(check);
+        QWidget* editor = openEditor(grid, cell(grid, row, field));
+        if (picked) {
+            auto* combo = qobject_cast<QComboBox*>(editor);
+            combo->setCurrentIndex(combo->findText(typed));
+        } else {
+            typeOver(editor, typed);
+        }
+        clickRow(grid, row == 0 ? 1 : 0);
+        QCOMPARE(server(check), stored);
+        QVERIFY(session->dialogs.errors().isEmpty());
+        QVERIFY(!grid->table()->isModified());
+        QVERIFY(stored != before);
+    }
+
+    void nothingWrittenBeforeTheRowIsLeft() {
+        EditableGrid* grid = open("frmprotab");
+        const int row = rowOf(grid, "ProdukID", "P02");
+        typeOver(openEditor(grid, cell(grid, row, "NamaProduk")), "Tabungan Siswa");
+        QTest::keyClick(grid, Qt::Key_Right); // another cell of the same row
+        QCOMPARE(grid->currentIndex().row(), row);
+        QVERIFY(grid->table()->isModified());
+        QCOMPARE(server("SELECT NamaProduk FROM protab WHERE ProdukID='P02'"),
+                 QString("Tabungan Pelajar"));
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(server("SELECT NamaProduk FROM protab WHERE ProdukID='P02'"),
+                 QString("Tabungan Siswa"));
+    }
+
+    void escapeTakesTheRowBack() {
+        EditableGrid* grid = open("frmmaintab");
+        const int row = rowOf(grid, "rekening", "1010003");
+        QWidget* editor = openEditor(grid, cell(grid, row, "Alasan"));
+        typeOver(editor, "SENGKETA");
+        QTest::keyClick(editor, Qt::Key_Tab); // keeps the text, edits the next cell
+        editor = openEditor(grid, grid->currentIndex());
+        typeOver(editor, "99");
+        QTest::keyClick(editor, Qt::Key_Escape); // abandons only this cell
+        QCOMPARE(cell(grid, row, "Alasan").data().toString(), QString("SENGKETA"));
+        QCOMPARE(grid->currentIndex().data().toString(), QString("0"));
+        QVERIFY(grid->table()->isModified());
+        QTest::keyClick(grid, Qt::Key_Escape); // takes back the row
+        QVERIFY(!grid->table()->isModified());
+        QVERIFY(frmmaintab->isVisible());
+        QCOMPARE(cell(grid, row, "Alasan").data().toString(), QString());
+        clickRow(grid, 0);
+        QCOMPARE(server("SELECT IFNULL(Alasan,'') FROM tabungan WHERE rekening='1010003'"),
+                 QString());
+    }
+
+    void newRowsInsertedAndAppended() {
+        EditableGrid* grid = open("frmprotab");
+        grid->setCurrentIndex(cell(grid, 1, "ProdukID"));
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->model()->rowCount(), 4);
+        typeOver(openEditor(grid, cell(grid, 1, "ProdukID")), "P07");
+        typeOver(openEditor(grid, cell(grid, 1, "NamaProduk")), "Tabungan Haji");
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(server("SELECT NamaProduk FROM protab WHERE ProdukID='P07'"),
+                 QString("Tabungan Haji"));
+        // Down on the last row appends a row; left empty, it goes away unwritten.
+        grid->setCurrentIndex(cell(grid, grid->model()->rowCount() - 1, "ProdukID"));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->model()->rowCount(), 5);
+        QCOMPARE(grid->currentIndex().row(), 4);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QCOMPARE(session->db.count("protab"), 4);
+        QVERIFY(session->dialogs.errors().isEmpty());
+        // A new account row gets its key from the server and stays in the grid.
+        frmprotab->close();
+        grid = open("frmmaintab");
+        grid->setCurrentIndex(cell(grid, grid->model()->rowCount() - 1, "rekening"));
+        QTest::keyClick(grid, Qt::Key_Down);
+        typeOver(openEditor(grid, grid->currentIndex()), "1010009");
+        QTest::keyClick(grid, Qt::Key_Up);
+        QVERIFY(session->dialogs.errors().isEmpty());
+        QCOMPARE(server("SELECT Blokir FROM tabungan WHERE rekening='1010009'"), QString("FALSE"));
+        const int row = rowOf(grid, "rekening", "1010009");
+        QVERIFY(row >= 0);
+        QCOMPARE(cell(grid, row, "Blokir").data().toString(), QString("FALSE"));
+    }
+
+    void deleteAsksFirst_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void deleteAsksFirst() {
+        QFETCH(bool, yes);
+        EditableGrid* grid = open("frmprotab");
+        const int row = rowOf(grid, "ProdukID", "P02");
+        grid->setCurrentIndex(cell(grid, row, "NamaProduk"));
+        session->dialogs.answers = {yes};
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(session->dialogs.texts("confirm"), QStringList{"Delete record?"});
+        QCOMPARE(session->db.scalar("SELECT COUNT(*) FROM protab WHERE ProdukID='P02'").toInt(),
+                 yes ? 0 : 1);
+        QCOMPARE(grid->model()->rowCount(), yes ? 2 : 3);
+        QCOMPARE(rowOf(grid, "ProdukID", "P02") >= 0, !yes);
+        QVERIFY(grid->currentIndex().isValid());
+    }
+
+    void refusedWriteStaysForCorrection_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("newRow");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("too long for its column")
+            << "frmmaintab" << false << "Blokir"
+            << "MUNGKIN"
+            << "Data too long for column 'Blokir' at row 1."
+            << "YA"
+            << "SELECT COUNT(*) FROM tabungan WHERE rekening='1010002' AND Blokir='YA'";
+        QTest::newRow("not a number")
+            << "frmprotab" << false << "Adm"
+            << "lima ribu"
+            << "Incorrect decimal value: 'lima ribu' for column `test_masterdata_%1`.`protab`."
+               "`Adm` at row 1."
+            << "7500"
+            << "SELECT COUNT(*) FROM protab WHERE ProdukID='P02' AND Adm=7500";
+        QTest::newRow("duplicate key of a new row")
+            << "frmprotab" << true << "ProdukID"
+            << "P01"
+            << "Duplicate entry 'P01' for key 'PRIMARY'"
+            << "P08"
+            << "SELECT COUNT(*) FROM protab WHERE ProdukID='P08'";
+    }
+    void refusedWriteStaysForCorrection() {
+        QFETCH(QString, window);
+        QFETCH(bool, newRow);
+        QFETCH(QString, field);
+        QFETCH(QString, refused);
+        QFETCH(QString, error);
+        QFETCH(QString, corrected);
+        QFETCH(QString, check);
+        error = error.arg(QCoreApplication::applicationPid());
+        EditableGrid* grid = open(window);
+        int row = window == "frmprotab" ? rowOf(grid, "ProdukID", "P02")
+                                        : rowOf(grid, "rekening", "1010002");
+        if (newRow) {
+            grid->setCurrentIndex(cell(grid, row, field));
+            QTest::keyClick(grid, Qt::Key_Insert);
+        }
+        const int rows = grid->model()->rowCount();
+        typeOver(openEditor(grid, cell(grid, row, field)), refused);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(session->dialogs.errors(), QStringList{error});
+        QCOMPARE(grid->currentIndex().row(), row); // the user stays on the row
+        QCOMPARE(grid->model()->rowCount(), rows);
+        QCOMPARE(cell(grid, row, field).data().toString(), refused);
+        QVERIFY(grid->table()->isModified());
+        // Clicking elsewhere is refused the same way.
+        clickRow(grid, row == 0 ? 1 : 0);
+        QCOMPARE(session->dialogs.errors().size(), 2);
+        QCOMPARE(grid->currentIndex().row(), row);
+        QCOMPARE(session->db.scalar(check).toInt(), 0);
+        typeOver(openEditor(grid, cell(grid, row, field)), corrected);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(session->dialogs.errors().size(), 2);
+        QCOMPARE(session->db.scalar(check).toInt(), 1);
+        QVERIFY(!grid->table()->isModified());
+    }
+
+    void refusedDeleteKeepsTheRow() {
+        session->db.exec("CREATE TRIGGER protab_dipakai BEFORE DELETE ON protab FOR EACH ROW "
+                         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Produk masih dipakai'");
+        EditableGrid* grid = open("frmprotab");
+        const int row = rowOf(grid, "ProdukID", "P03");
+        grid->setCurrentIndex(cell(grid, row, "NamaProduk"));
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        session->db.exec("DROP TRIGGER protab_dipakai");
+        QCOMPARE(session->dialogs.errors(), QStringList{"Produk masih dipakai."});
+        QCOMPARE(session->db.count("protab"), 3);
+        QCOMPARE(cell(grid, row, "NamaProduk").data().toString(), QString("Tabungan Pasar"));
+        QVERIFY(grid->model()->flags(cell(grid, row, "NamaProduk")) & Qt::ItemIsEditable);
+    }
+
+    void rowBeingEditedWrittenOnClose_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("byTutup");
+        QTest::newRow("products, Tutup") << "frmprotab" << true;
+        QTest::newRow("products, close button") << "frmprotab" << false;
+        QTest::newRow("accounts, Tutup") << "frmmaintab" << true;
+        QTest::newRow("accounts, close button") << "frmmaintab" << false;
+    }
+    void rowBeingEditedWrittenOnClose() {
+        QFETCH(QString, window);
+        QFETCH(bool, byTutup);
+        EditableGrid* grid = open(window);
+        TableWindow* w = windowNamed(window);
+        auto closeIt = [&] {
+            if (byTutup)
+                w->findChild<QAction*>("Tutup")->trigger();
+            else
+                w->close();
+        };
+        const bool products = window == "frmprotab";
+        const int row =
+            products ? rowOf(grid, "ProdukID", "P02") : rowOf(grid, "rekening", "1010002");
+        const QString field = products ? "Keterangan" : "Alasan";
+        const QString check =
+            products ? "SELECT IFNULL(Keterangan,'') FROM protab WHERE ProdukID='P02'"
+                     : "SELECT IFNULL(Alasan,'') FROM tabungan WHERE rekening='1010002'";
+        // The editor is still open when the window closes.
+        typeOver(openEditor(grid, cell(grid, row, field)), QString(120, 'x'));
+        closeIt();
+        QCOMPARE(session->dialogs.errors().size(), 1);
+        QVERIFY(session->dialogs.errors().first().startsWith("Data too long for column"));
+        QVERIFY(w->isVisible());
+        QVERIFY(grid->table()->isOpen());
+        QCOMPARE(cell(grid, row, field).data().toString(), QString(120, 'x'));
+        typeOver(openEditor(grid, cell(grid, row, field)), "TUTUP");
+        closeIt();
+        QCOMPARE(session->dialogs.errors().size(), 1);
+        QVERIFY(!w->isVisible());
+        QVERIFY(!grid->table()->isOpen());
+        QCOMPARE(server(check), QString("TUTUP"));
+    }
+
+    void batalOpensTheProductTable() {
+        EditableGrid* grid = open("frmprotab");
+        session->db.exec("UPDATE protab SET NamaProduk='Diubah' WHERE ProdukID='P01'");
+        const int row = rowOf(grid, "ProdukID", "P01");
+        frmprotab->Batal->trigger(); // already open: nothing happens
+        QCOMPARE(cell(grid, row, "NamaProduk").data().toString(), QString("Tabungan Umum"));
+        frmprotab->close();
+        grid = open("frmprotab"); // reads the table afresh
+        QCOMPARE(cell(grid, rowOf(grid, "ProdukID", "P01"), "NamaProduk").data().toString(),
+                 QString("Diubah"));
+        dm->tbprotab->close();
+        frmprotab->Batal->trigger();
+        QVERIFY(dm->tbprotab->isOpen());
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QVERIFY(!frmmaintab->Batal->isEnabled());
+        QVERIFY(frmprotab->Batal->isEnabled());
+    }
+
+    void totalsPerProduct_data() {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("head office")
+            << "101" << QStringList{"P01=Rp 1.500.000", "P02=Rp 250.000", "P04=", "=Rp 1.750.000"};
+        QTest::newRow("branch 201") << "201" << QStringList{"P03=Rp 700.000", "=Rp 700.000"};
+        QTest::newRow("a quote in the code") << "10'1" << QStringList{};
+        QTest::newRow("a statement in the code") << "101' or '1'='1" << QStringList{};
+        QTest::newRow("a backslash before a quote") << "\\' or 1=1 #" << QStringList{};
+    }
+    void totalsPerProduct() {
+        QFETCH(QString, branch);
+        QFETCH(QStringList, rows);
+        frmmenu->edcabang->setText(branch);
+        QCOMPARE(session->totals(), rows);
+        QCOMPARE(session->host.modal, QList<QWidget*>{frmInfoS});
+        QVERIFY(session->dialogs.errors().isEmpty());
+        QCOMPARE(frmInfoS->windowTitle(), QString("Informasi Total Saldo"));
+        const DatasetModel* model = frmInfoS->cxGrid1->datasetModel();
+        QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QString("PRODUK ID"));
+        QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QString("TOTAL  S A L D O"));
+        QVERIFY(!dm->qrytmp1->isOpen()); // closed with the window
+    }
+
+    void gridEditShowsInTheTotals() {
+        QCOMPARE(session->totals().first(), QString("P01=Rp 1.500.000"));
+        EditableGrid* grid = open("frmmaintab");
+        const int row = rowOf(grid, "rekening", "1010002");
+        typeOver(openEditor(grid, cell(grid, row, "ProdukID")), "P02");
+        frmmaintab->Tutup->trigger();
+        QCOMPARE(session->totals(),
+                 (QStringList{"P01=Rp 1.000.000", "P02=Rp 750.000", "P04=", "=Rp 1.750.000"}));
+    }
+};
+
+QTEST_MAIN(TestMasterData)
+#include "tst_masterdata.moc"

@@ -1,0 +1,155 @@
+#include "accounts/uOtorisasi.h"
+#include "app/umenu.h"
+#include "core/guard.h"
+#include "core/logincontext.h"
+#include "data/uDm.h"
+#include "tests/accounts/deskfixture.h"
+#include "tests/support/bankfixtures.h"
+#include "tests/support/deskreading.h"
+#include "widgets/datasetmodel.h"
+
+#include <QTest>
+#include <memory>
+
+namespace {
+
+void authorize() {
+    core::runCommand([] { frmOtorisasi->OtorisasiExecute(); });
+}
+
+} // namespace
+
+class TestOtorisasi : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<DeskFixture> fx;
+    QList<int> pending101; // in insertion order
+    int pending201 = 0;
+
+    QVariant marker(int id) {
+        return fx->db.scalar(QString("SELECT Otorisasi FROM trantab WHERE id=%1").arg(id));
+    }
+
+  private slots:
+    void initTestCase() { fx = std::make_unique<DeskFixture>("otorisasi"); }
+    void cleanupTestCase() { fx.reset(); }
+    void init() {
+        frmOtorisasi->close();
+        fx->db.reset();
+        fx->dialogs.clear();
+        fixture::account(fx->db, "101000001", "Ani Lestari");
+        fixture::account(fx->db, "201000002", "Budi Santoso");
+        pending101.clear();
+        for (int i = 0; i < 3; ++i)
+            pending101 << fixture::transaction(fx->db, "101000001", "2009-03-16 10:00:00", 0,
+                                               100 * (i + 1), 100 * (i + 1), "BELUM");
+        fixture::transaction(fx->db, "101000001", "2009-03-16 11:00:00", 0, 5, 605, "T09");
+        fixture::transaction(fx->db, "101000001", "2009-03-16 12:00:00", 0, 5, 610);
+        // Booked at 101 for an account of 201: listed with 101.
+        pending101 << fixture::transaction(fx->db, "201000002", "2009-03-16 12:30:00", 50, 0, 950,
+                                           "BELUM", "101");
+        pending201 =
+            fixture::transaction(fx->db, "201000002", "2009-03-16 13:00:00", 0, 70, 1020, "BELUM");
+        LoginContext::instance().setUserId("T01");
+        LoginContext::instance().setBranch("101");
+    }
+
+    void openedFromTheMenu() {
+        QVERIFY(frmmenu->OtorisasiTransaksi1->isEnabled());
+        frmmenu->OtorisasiTransaksi1->trigger();
+        QCOMPARE(fx->host.modal.last(), frmOtorisasi);
+        QCOMPARE(frmOtorisasi->windowTitle(), QString("Otorisasi Transaksi Tabungan"));
+        QVERIFY(frmOtorisasi->windowState() & Qt::WindowMaximized);
+        QCOMPARE(deskreading::pendingIds(), pending101);
+        QCOMPARE(frmOtorisasi->grid->currentIndex().row(), 0);
+        DatasetModel* model = frmOtorisasi->grid->datasetModel();
+        QStringList headers;
+        for (int c = 0; c < model->columnCount(); ++c)
+            headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(headers, (QStringList{"id", "cabang", "rekening", "sandi", "debet", "kredit",
+                                       "saldo", "petugasid", "otorisasi"}));
+        QCOMPARE(model->displayText(0, 8), QString("BELUM"));
+    }
+
+    void listOfTheWorkingBranch_data() {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("101") << "101" << 4;
+        QTest::newRow("201") << "201" << 1;
+        QTest::newRow("no pending rows") << "301" << 0;
+        QTest::newRow("double quote changes nothing") << "101\" or \"1\"=\"1" << 0;
+    }
+    void listOfTheWorkingBranch() {
+        QFETCH(QString, branch);
+        QFETCH(int, rows);
+        LoginContext::instance().setBranch(branch);
+        core::runCommand([] { frmOtorisasi->BatalExecute(); });
+        QVERIFY(fx->dialogs.shown.isEmpty());
+        QCOMPARE(deskreading::pendingIds().size(), rows);
+    }
+
+    void branchChangedInTheContext() {
+        frmmenu->OtorisasiTransaksi1->trigger();
+        QCOMPARE(deskreading::pendingIds(), pending101);
+        LoginContext::instance().setBranch("201");
+        frmOtorisasi->Batal->trigger();
+        QCOMPARE(deskreading::pendingIds(), QList<int>{pending201});
+    }
+
+    void authorizeTheCurrentRow() {
+        frmmenu->OtorisasiTransaksi1->trigger();
+        frmOtorisasi->grid->selectRow(1);
+        QCOMPARE(dm->qrytmp1->recNo(), 1);
+        const int chosen = pending101[1];
+        // One more becomes pending meanwhile; the refresh shows it.
+        const int later =
+            fixture::transaction(fx->db, "101000001", "2009-03-16 14:00:00", 0, 9, 609, "BELUM");
+        frmOtorisasi->Otorisasi->trigger();
+        QVERIFY(fx->dialogs.shown.isEmpty());
+        QCOMPARE(marker(chosen).toString(), QString("T01"));
+        // Only the marker is written.
+        QVERIFY(fx->db.scalar(QString("SELECT TglOtorisasi FROM trantab WHERE id=%1").arg(chosen))
+                    .isNull());
+        QCOMPARE(
+            fx->db.scalar(QString("SELECT saldo FROM trantab WHERE id=%1").arg(chosen)).toInt(),
+            200);
+        QCOMPARE(fx->db.scalar("SELECT COUNT(*) FROM trantab WHERE Otorisasi='T01'").toInt(), 1);
+        QCOMPARE(deskreading::pendingIds(),
+                 (QList<int>{pending101[0], pending101[2], pending101[3], later}));
+        QCOMPARE(frmOtorisasi->grid->currentIndex().row(), 0);
+    }
+
+    void alreadyAuthorizedByAnotherOfficer() {
+        frmmenu->OtorisasiTransaksi1->trigger();
+        const int chosen = pending101[0];
+        fx->db.exec(QString("UPDATE trantab SET Otorisasi='T02' WHERE id=%1").arg(chosen));
+        authorize();
+        QCOMPARE(fx->dialogs.messages(),
+                 QStringList{"Transaksi sudah diotorisasi oleh petugas lain."});
+        QVERIFY(fx->dialogs.errors().isEmpty());
+        QCOMPARE(marker(chosen).toString(), QString("T02")); // the first stamp stays
+        QCOMPARE(deskreading::pendingIds(), pending101.mid(1));
+    }
+
+    void userIdIsStoredAsTyped() {
+        LoginContext::instance().setUserId("T'1\\");
+        frmmenu->OtorisasiTransaksi1->trigger();
+        authorize();
+        QVERIFY(fx->dialogs.shown.isEmpty());
+        QCOMPARE(marker(pending101[0]).toString(), QString("T'1\\"));
+        QCOMPARE(fx->db.scalar("SELECT COUNT(*) FROM trantab WHERE Otorisasi='BELUM'").toInt(), 4);
+    }
+
+    void emptyListAuthorizesNothing() {
+        LoginContext::instance().setBranch("301");
+        frmmenu->OtorisasiTransaksi1->trigger();
+        QCOMPARE(deskreading::pendingIds(), QList<int>());
+        authorize();
+        QCOMPARE(fx->dialogs.errors(),
+                 QStringList{"Could not convert variant of type (Null) into type (String)"});
+        QCOMPARE(fx->db.scalar("SELECT COUNT(*) FROM trantab WHERE Otorisasi='BELUM'").toInt(), 5);
+    }
+};
+
+QTEST_MAIN(TestOtorisasi)
+#include "tst_otorisasi.moc"

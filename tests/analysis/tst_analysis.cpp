@@ -1,0 +1,458 @@
+#include "analysis/uKelompok.h"
+#include "analysis/uadscab.h"
+#include "analysis/uadt.h"
+#include "analysis/uchartcab.h"
+#include "analysis/ucharttab.h"
+#include "analysis/upivtran.h"
+#include "data/uDm.h"
+#include "tests/support/fakes.h"
+#include "tests/support/testdb.h"
+#include "widgets/drilldownchart.h"
+#include "widgets/groupinggrid.h"
+#include "widgets/pivottable.h"
+
+#include <QAbstractAxis>
+#include <QChart>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
+
+namespace {
+
+QString literal(const QVariant& value) {
+    if (!value.isValid())
+        return QStringLiteral("NULL");
+    if (value.typeId() == QMetaType::QString)
+        return '\'' + value.toString() + '\'';
+    return value.toString();
+}
+
+// Stands in for the server's nominative view until its definition lands: the view's 21
+// columns over a plain table that the cases fill.
+void createNominativeView(TestDb& db) {
+    db.exec("CREATE TABLE nomi_fixture (rekening VARCHAR(30), cabang VARCHAR(10), "
+            "nama VARCHAR(30), golongannasabah VARCHAR(3), alamat VARCHAR(100), "
+            "sukubunga DOUBLE, minimalbunga INT, blokir VARCHAR(5), produkid VARCHAR(10), "
+            "tanggal DATETIME, rekbb VARCHAR(20), rekadm VARCHAR(30), rekbunga VARCHAR(20), "
+            "rekpajak VARCHAR(20), SALDO DOUBLE, RENDAH DOUBLE, GOLONGAN INT, bunga DOUBLE, "
+            "adm DOUBLE, Pajak DOUBLE, saldoakhir DOUBLE)");
+    db.exec("CREATE OR REPLACE VIEW vnomitab AS SELECT * FROM nomi_fixture");
+}
+
+void account(TestDb& db, const QString& rekening, const QString& cabang, const QString& nama,
+             const QVariant& saldo) {
+    db.exec(QStringLiteral("INSERT INTO nomi_fixture (rekening, cabang, nama, SALDO, RENDAH, "
+                           "bunga, adm, Pajak) VALUES (%1, %2, %3, %4, %4, 0, 0, 0)")
+                .arg(literal(rekening), literal(cabang), literal(nama), literal(saldo)));
+}
+
+void transaction(TestDb& db, const QString& cabang, const QString& tanggal, const QString& rekening,
+                 const QString& sandi, const QVariant& debet, const QVariant& kredit,
+                 double saldo) {
+    db.exec(QStringLiteral("INSERT INTO trantab (Cabang, tanggal, rekening, sandi, debet, kredit, "
+                           "saldo) VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                .arg(literal(cabang), literal(tanggal), literal(rekening), literal(sandi),
+                     literal(debet), literal(kredit), literal(saldo)));
+}
+
+// An account with its customer, for the statements that join them.
+void customer(TestDb& db, const QString& rekening, const QString& nama) {
+    db.exec(QStringLiteral("INSERT INTO pin (pinid, nama) VALUES ('P%1', %2)")
+                .arg(rekening, literal(nama)));
+    db.exec(QStringLiteral("INSERT INTO tabungan (rekening, Cabang, PinID) VALUES (%1, %2, 'P%3')")
+                .arg(literal(rekening), literal(rekening.left(3)), rekening));
+}
+
+QStringList titles(const QAbstractItemModel* model, const QModelIndex& parent = {}) {
+    QStringList out;
+    for (int i = 0; i < model->rowCount(parent); ++i)
+        out << model->index(i, 0, parent).data().toString();
+    return out;
+}
+
+QStringList cells(const QAbstractItemModel* model, int column, const QModelIndex& parent = {}) {
+    QStringList out;
+    for (int i = 0; i < model->rowCount(parent); ++i)
+        out << model->index(i, column, parent).data().toString();
+    return out;
+}
+
+} // namespace
+
+class TestAnalysis : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<RecordingDialogs> dialogs;
+    std::unique_ptr<FakeLoginContext> context;
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+        db = std::make_unique<TestDb>("analysis");
+        createNominativeView(*db);
+        dialogs = std::make_unique<RecordingDialogs>();
+        context = std::make_unique<FakeLoginContext>();
+        dm = new Tdm;
+        frmkelompok = new Tfrmkelompok;
+        frmADT = new TfrmADT;
+        frmcharttab = new Tfrmcharttab;
+        frmchartcab = new Tfrmchartcab;
+        frmadscab = new Tfrmadscab;
+        frmpivtran = new Tfrmpivtran;
+    }
+    void cleanupTestCase() {
+        delete frmpivtran;
+        delete frmadscab;
+        delete frmchartcab;
+        delete frmcharttab;
+        delete frmADT;
+        delete frmkelompok;
+        delete dm;
+        context.reset();
+        dialogs.reset();
+        db.reset();
+    }
+    void init() {
+        db->reset();
+        dialogs->clear();
+    }
+    void cleanup() {
+        for (QWidget* window :
+             QList<QWidget*>{frmkelompok, frmADT, frmcharttab, frmchartcab, frmadscab, frmpivtran})
+            window->close();
+        QCOMPARE(dialogs->errors(), QStringList());
+    }
+
+    void customersGroupByBranch() {
+        account(*db, "1010001", "101", "ANI", 1000);
+        account(*db, "1010002", "101", "BUDI", 3000);
+        account(*db, "1010003", "101", "CICI", QVariant()); // counted, no balance
+        account(*db, "2010001", "201", "DEDI", 500);
+        account(*db, "3010001", "301", "EKO", 2000);
+        account(*db, "3010002", "301", "FITRI", 2000);
+        account(*db, "3010003", "301", "GITA", 2500);
+        frmkelompok->show();
+        GroupingGrid* grid = frmkelompok->cxGrid1;
+        QVERIFY(dm->qrytab->isOpen());
+        grid->groupBy("cabang");
+        // Smallest total first, although the branch codes run the other way.
+        QCOMPARE(titles(grid->model()),
+                 QStringList({"cabang : 201 (Total Saldo : Rp 500, Saldo Terbesar : Rp 500, "
+                              "Saldo Terkecil : Rp 500, Saldo Rata-Rata : Rp 500)",
+                              "cabang : 101 (Total Saldo : Rp 4.000, Saldo Terbesar : Rp 3.000, "
+                              "Saldo Terkecil : Rp 1.000, Saldo Rata-Rata : Rp 2.000)",
+                              "cabang : 301 (Total Saldo : Rp 6.500, Saldo Terbesar : Rp 2.500, "
+                              "Saldo Terkecil : Rp 2.000, Saldo Rata-Rata : Rp 2.167)"}));
+        const QModelIndex branch101 = grid->model()->index(1, 0);
+        QCOMPARE(cells(grid->model(), 0, branch101),
+                 QStringList({"1010001", "1010002", "1010003"}));
+        QVERIFY(grid->view()->isColumnHidden(1)); // the grouping column leaves the grid
+        QCOMPARE(grid->footerTexts(),
+                 QStringList({"Jumlah Rekening  : 7", "Total Saldo  : Rp 11.000",
+                              "Saldo Terbesar : Rp 3.000", "Saldo Terkecil : Rp 500",
+                              "Saldo Rata-Rata : Rp 1.833"}));
+
+        grid->sortBy("cabang", Qt::DescendingOrder);
+        QStringList order;
+        for (const QString& title : titles(grid->model()))
+            order << title.left(12);
+        QCOMPARE(order, QStringList({"cabang : 301", "cabang : 101", "cabang : 201"}));
+        grid->ungroup("cabang");
+        QCOMPARE(grid->model()->rowCount(), 7);
+        QVERIFY(!grid->view()->isColumnHidden(1));
+    }
+
+    void transactionsGroupByBranchThenCode() {
+        transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 1000, 1000);
+        transaction(*db, "101", "2024-03-01 10:00:00", "1010002", "01", 0, 3000, 3000);
+        transaction(*db, "101", "2024-03-02 09:00:00", "1010001", "02", 700, 0, 300);
+        transaction(*db, "101", "2024-03-31 23:00:00", "1010001", "31", 0, 25, 325);
+        transaction(*db, "101", "2024-03-31 23:00:00", "1010001", "41", 100, 0, 225);
+        transaction(*db, "101", "2024-03-31 23:00:00", "1010001", "51", 5, 0, 220);
+        transaction(*db, "201", "2024-03-01 09:00:00", "2010001", "01", 0, 5000, 5000);
+        transaction(*db, "201", "2024-03-03 09:00:00", "2010001", "02", 2000, 0, 3000);
+        transaction(*db, "201", "2024-03-04 09:00:00", "2010001", "02", QVariant(), 0, 3000);
+        frmADT->show();
+        GroupingGrid* grid = frmADT->cxGrid1;
+        grid->groupBy("Cabang");
+        grid->groupBy("sandi");
+        QCOMPARE(grid->groupFields(), QStringList({"Cabang", "sandi"}));
+        const QAbstractItemModel* model = grid->model();
+        QCOMPARE(
+            titles(model),
+            QStringList({"CABANG : 101 (Total Penarikan : Rp 805, Total Penyetoran  : Rp 4.025, "
+                         "Jumlah Transaksi : 6, MAX Penarikan : Rp 700, MAX Penyetoran : Rp 3.000, "
+                         "AVG Penarikan : Rp 134, AVG Penyetoran : Rp 671)",
+                         "CABANG : 201 (Total Penarikan : Rp 2.000, Total Penyetoran  : Rp 5.000, "
+                         "Jumlah Transaksi : 3, MAX Penarikan : Rp 2.000, MAX Penyetoran : Rp "
+                         "5.000, AVG Penarikan : Rp 1.000, AVG Penyetoran : Rp 1.667)"}));
+        // Codes by their total withdrawals, equal totals by code; month-end rows under
+        // 31, 41 and 51.
+        const QModelIndex branch101 = model->index(0, 0);
+        QStringList codes;
+        for (const QString& title : titles(model, branch101))
+            codes << title.left(10);
+        QCOMPARE(codes, QStringList({"SANDI : 01", "SANDI : 31", "SANDI : 51", "SANDI : 41",
+                                     "SANDI : 02"}));
+        QCOMPARE(model->index(0, 0, branch101).data().toString(),
+                 QString("SANDI : 01 (Total Penarikan : Rp 0, Total Penyetoran  : Rp 4.000, "
+                         "Jumlah Transaksi : 2, MAX Penarikan : Rp 0, MAX Penyetoran : Rp 3.000, "
+                         "AVG Penarikan : Rp 0, AVG Penyetoran : Rp 2.000)"));
+        // An empty withdrawal is counted but has no amount.
+        const QModelIndex withdrawals201 = model->index(1, 0, model->index(1, 0));
+        QCOMPARE(withdrawals201.data().toString(),
+                 QString("SANDI : 02 (Total Penarikan : Rp 2.000, Total Penyetoran  : Rp 0, "
+                         "Jumlah Transaksi : 2, MAX Penarikan : Rp 2.000, MAX Penyetoran : Rp 0, "
+                         "AVG Penarikan : Rp 2.000, AVG Penyetoran : Rp 0)"));
+        QCOMPARE(cells(model, 4, withdrawals201), QStringList({"2000", ""}));
+        QCOMPARE(grid->footerTexts(),
+                 QStringList({"JUMLAH TRANSAKSI : 9", "TOTAL SALDO : 16.070", "9"}));
+    }
+
+    void filterPerColumn_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rekening");
+        QTest::newRow("text, letter case ignored") << "rekening"
+                                                   << "a00" << QStringList{"101A002"};
+        QTest::newRow("code") << "sandi"
+                              << "02" << QStringList{"101A002"};
+        QTest::newRow("number at least") << "kredit"
+                                         << ">= 1.500" << QStringList{"1010001", "2010001"};
+        QTest::newRow("number above, with separators") << "kredit"
+                                                       << "> 1.000.000" << QStringList{"2010001"};
+        QTest::newRow("empty amount never compares") << "debet"
+                                                     << "<1" << QStringList{"1010001", "2010001"};
+        QTest::newRow("number as shown") << "debet"
+                                         << "70" << QStringList{"101A002"};
+        QTest::newRow("nothing") << "rekening"
+                                 << "ZZZ" << QStringList{};
+    }
+    void filterPerColumn() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QStringList, rekening);
+        transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 1500, 1500);
+        transaction(*db, "101", "2024-03-01 10:00:00", "101A002", "02", 700, 0, 800);
+        transaction(*db, "201", "2024-03-01 11:00:00", "2010001", "01", 0, 2000000, 2000000);
+        transaction(*db, "201", "2024-03-01 12:00:00", "2010002", "41", QVariant(), 0, 0);
+        frmADT->show();
+        GroupingGrid* grid = frmADT->cxGrid1;
+        for (const QString& grouped : grid->groupFields()) // the grid keeps its layout
+            grid->ungroup(grouped);
+        grid->setFilter(field, text);
+        QCOMPARE(cells(grid->model(), 2), rekening);
+        QCOMPARE(grid->footerTexts().first(),
+                 QString("JUMLAH TRANSAKSI : %1").arg(rekening.size()));
+        grid->setFilter(field, QString());
+        QCOMPARE(grid->model()->rowCount(), 4);
+    }
+
+    void gridAndDatasetShareTheCurrentRow() {
+        transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 1000, 1000);
+        transaction(*db, "101", "2024-03-02 09:00:00", "1010002", "01", 0, 2000, 2000);
+        transaction(*db, "201", "2024-03-03 09:00:00", "2010001", "01", 0, 3000, 3000);
+        frmADT->show();
+        GroupingGrid* grid = frmADT->cxGrid1;
+        for (const QString& grouped : grid->groupFields())
+            grid->ungroup(grouped);
+        grid->sortBy("kredit", Qt::DescendingOrder);
+        QTreeView* view = grid->view();
+        // A walk over the dataset (as a print makes) leaves the grid on its last row.
+        for (dm->qryadt->first(); !dm->qryadt->eof(); dm->qryadt->next()) {
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(view->currentIndex().siblingAtColumn(2).data().toString(), QString("2010001"));
+        QCOMPARE(view->currentIndex().row(), 0); // sorted first
+        view->setCurrentIndex(grid->model()->index(2, 0));
+        QCOMPARE(dm->qryadt->fieldByName("rekening").asString(), QString("1010001"));
+        // Inside a closed group the group row stands for the dataset's row.
+        grid->groupBy("Cabang");
+        dm->qryadt->first();
+        QCoreApplication::processEvents();
+        QVERIFY(view->currentIndex().data().toString().startsWith("CABANG : 101"));
+        grid->ungroup("Cabang");
+    }
+
+    void layoutKeptBetweenShowings() {
+        account(*db, "1010001", "101", "ANI", 1000);
+        account(*db, "1010002", "101", "BUDI", 3000);
+        account(*db, "2010001", "201", "DEDI", 500);
+        GroupingGrid* grid = frmkelompok->cxGrid1;
+        QHeaderView* header = grid->view()->header();
+        frmkelompok->show();
+        grid->groupBy("cabang");
+        grid->sortBy("nama", Qt::DescendingOrder);
+        header->moveSection(header->visualIndex(2), 0); // nama first
+        frmkelompok->close();
+        QVERIFY(!dm->qrytab->isOpen());
+        QCOMPARE(grid->model()->rowCount(), 0);
+
+        account(*db, "3010001", "301", "EKO", 9000);
+        frmkelompok->show();
+        QCOMPARE(grid->groupFields(), QStringList{"cabang"});
+        QCOMPARE(grid->model()->rowCount(), 3); // read again: the new branch is there
+        QCOMPARE(cells(grid->model(), 2, grid->model()->index(1, 0)), QStringList({"BUDI", "ANI"}));
+        QCOMPARE(header->visualIndex(2), 0);
+        QCOMPARE(header->sortIndicatorSection(), 2);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    void jumlahIsEmptyWhenAnAmountIs_data() {
+        QTest::addColumn<QVariant>("debet");
+        QTest::addColumn<QVariant>("kredit");
+        QTest::addColumn<QVariant>("jumlah");
+        QTest::newRow("both") << QVariant(100) << QVariant(50) << QVariant(150.0);
+        QTest::newRow("cents") << QVariant(0.1) << QVariant(0.2) << QVariant(0.3);
+        QTest::newRow("debet empty") << QVariant() << QVariant(50) << QVariant();
+        QTest::newRow("kredit empty") << QVariant(100) << QVariant() << QVariant();
+    }
+    void jumlahIsEmptyWhenAnAmountIs() {
+        QFETCH(QVariant, debet);
+        QFETCH(QVariant, kredit);
+        QFETCH(QVariant, jumlah);
+        transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", debet, kredit, 0);
+        dm->qryadt->open();
+        const Field field = dm->qryadt->fieldByName("jumlah");
+        QCOMPARE(field.isNull(), !jumlah.isValid());
+        if (jumlah.isValid())
+            QCOMPARE(field.asFloat(), jumlah.toDouble());
+        dm->qryadt->close();
+    }
+
+    void branchGridFollowsWorkingBranch_data() {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QStringList>("rekening");
+        QTest::newRow("101") << "101" << QStringList{"1010001", "1010002"};
+        QTest::newRow("201") << "201" << QStringList{"2010001"};
+        QTest::newRow("without accounts") << "901" << QStringList{};
+        QTest::newRow("a quote is a value") << "1' OR '1'='1" << QStringList{};
+    }
+    void branchGridFollowsWorkingBranch() {
+        QFETCH(QString, branch);
+        QFETCH(QStringList, rekening);
+        account(*db, "1010001", "101", "ANI", 1000);
+        account(*db, "1010002", "101", "BUDI", 3000);
+        account(*db, "2010001", "201", "DEDI", 500);
+        context->cabang = branch;
+        frmadscab->show();
+        QCOMPARE(cells(frmadscab->cxGrid1->model(), 0), rekening);
+        frmadscab->close();
+        QVERIFY(!dm->qnomitab->isOpen());
+    }
+
+    void pivotByDayMonthYear() {
+        customer(*db, "1010001", "ANI");
+        customer(*db, "1010002", "BUDI");
+        transaction(*db, "101", "2024-03-05 09:00:00", "1010001", "01", 0, 1000, 1000);
+        transaction(*db, "101", "2024-04-05 09:00:00", "1010001", "02", 200, 0, 800);
+        transaction(*db, "101", "2024-04-05 10:00:00", "1010002", "01", 0, 700, 700);
+        transaction(*db, "101", "2024-04-06 09:00:00", "1010002", "01", 0, 300, 1000);
+        transaction(*db, "101", "2024-04-06 10:00:00", "1019999", "01", 0, 1, 1); // no account
+        transaction(*db, "201", "2024-03-05 09:00:00", "1010001", "01", 0, 5, 5); // other branch
+        context->cabang = "101";
+        frmpivtran->show();
+        PivotTable* pivot = frmpivtran->cxDBPivotGrid1;
+        QCOMPARE(pivot->dataCaption(0), QString("Jumlah baris (cabang)"));
+        const QStringList rows{"05 / 03 / 2024", "05 / 03 Total", "05 / 04 / 2024",
+                               "05 / 04 Total",  "05 Total",      "06 / 04 / 2024",
+                               "06 / 04 Total",  "06 Total",      "Total Keseluruhan"};
+        QCOMPARE(pivot->rowLabels(), rows);
+        QCOMPARE(pivot->columnLabels(), QStringList({"1010001", "1010002", "Total Keseluruhan"}));
+        const QStringList perAccount[] = {{"1", "1", "1", "1", "2", "", "", "", "2"},
+                                          {"", "", "1", "1", "1", "1", "1", "1", "2"},
+                                          {"1", "1", "2", "2", "3", "1", "1", "1", "4"}};
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < rows.size(); ++row)
+                QCOMPARE(pivot->valueText(row, column), perAccount[column][row]);
+
+        // Opening an account shows its customer, then the amounts.
+        pivot->toggleLine(false, 0);
+        QCOMPARE(pivot->columnLabels().mid(0, 3),
+                 QStringList({"1010001 / ANI / 0 / 1.000 / 1.000",
+                              "1010001 / ANI / 0 / 1.000 Total", "1010001 / ANI / 0 Total"}));
+        pivot->toggleLine(false, 0);
+    }
+
+    void pivotFieldsMoveAndClose() {
+        customer(*db, "1010001", "ANI");
+        transaction(*db, "101", "2024-03-05 09:00:00", "1010001", "01", 0, 1000, 1000);
+        transaction(*db, "101", "2024-04-05 09:00:00", "1010001", "02", 200, 0, 800);
+        context->cabang = "101";
+        frmpivtran->show();
+        PivotTable* pivot = frmpivtran->cxDBPivotGrid1;
+        pivot->moveField("bln", PivotTable::RowArea, 0);
+        pivot->setFieldExpanded("tgl", false);
+        QCOMPARE(pivot->rowLabels(),
+                 QStringList({"03 / 05", "03 Total", "04 / 05", "04 Total", "Total Keseluruhan"}));
+        pivot->moveField("kredit", PivotTable::DataArea);
+        QCOMPARE(pivot->dataCaption(1), QString("Total kredit"));
+        QCOMPARE(pivot->valueText(4, 1, 1), QString("1.000"));
+        QCOMPARE(pivot->fields(PivotTable::ColumnArea),
+                 QStringList({"rekening", "nama", "debet", "saldo"}));
+        // The areas stay for the next showing.
+        frmpivtran->close();
+        frmpivtran->show();
+        QCOMPARE(pivot->fields(PivotTable::RowArea), QStringList({"bln", "tgl", "thn"}));
+        QCOMPARE(pivot->rowLabels().first(), QString("03 / 05"));
+        pivot->setFields({"cabang"}, {"rekening", "nama", "debet", "kredit", "saldo"},
+                         {"tgl", "bln", "thn"});
+        pivot->setFieldExpanded("tgl", true);
+    }
+
+    void pivotOfBranchWithoutTransactions() {
+        customer(*db, "1010001", "ANI");
+        transaction(*db, "101", "2024-03-05 09:00:00", "1010001", "01", 0, 1000, 1000);
+        context->cabang = "301";
+        frmpivtran->show();
+        QCOMPARE(frmpivtran->cxDBPivotGrid1->rowLabels(), QStringList{"Total Keseluruhan"});
+        QCOMPARE(frmpivtran->cxDBPivotGrid1->valueText(0, 0), QString());
+    }
+
+    void transactionChartPerBranch() {
+        transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 1000, 1000);
+        transaction(*db, "101", "2024-03-02 09:00:00", "1010001", "02", 700, 0, 300);
+        transaction(*db, "201", "2024-03-01 09:00:00", "2010001", "01", 0, 5000, 5000);
+        transaction(*db, "201", "2024-03-02 09:00:00", "2010001", "02", 1500, 0, 3500);
+        transaction(*db, "201", "2024-03-03 09:00:00", "2010001", "02", QVariant(), 250, 3750);
+        frmcharttab->show();
+        DrillDownChart* chart = frmcharttab->cxGrid1ChartView1;
+        QCOMPARE(chart->categories(), QStringList({"101", "201"})); // 301 has none
+        QCOMPARE(chart->values(0), QList<double>({700, 1500}));
+        QCOMPARE(chart->values(1), QList<double>({1000, 5250}));
+        QCOMPARE(chart->hint(1, 1), QString("kredit: Rp 5.250"));
+        const QList<QAbstractAxis*> axes = chart->chart()->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 1);
+        QCOMPARE(axes.first()->titleText(), QString("GRAFIK TRANSAKSI CABANG"));
+
+        chart->drillInto("201");
+        QCOMPARE(chart->categories(), QStringList({"Rp 5.000", "Rp 1.500", ""}));
+        QCOMPARE(chart->values(0), QList<double>({0, 1500, 0}));
+        QCOMPARE(chart->values(1), QList<double>({5000, 0, 250}));
+        chart->drillUp();
+        QCOMPARE(chart->categories(), QStringList({"101", "201"}));
+    }
+
+    void balanceChartPerBranch() {
+        account(*db, "1010001", "101", "ANI", 1000);
+        account(*db, "2010001", "201", "DEDI", 500);
+        account(*db, "2010002", "201", "EKO", 2500);
+        frmchartcab->show();
+        DrillDownChart* chart = frmchartcab->cxGrid1ChartView1;
+        QCOMPARE(chart->categories(), QStringList({"101", "201"}));
+        QCOMPARE(chart->values(0), QList<double>({1000, 3000}));
+        QCOMPARE(chart->chart()->axes(Qt::Vertical).first()->titleText(),
+                 QString("GRAFIK TRANSAKSI CABANG"));
+        chart->drillInto("201");
+        QCOMPARE(chart->categories(), QStringList({"Rp 500", "Rp 2.500"}));
+        QCOMPARE(chart->values(0), QList<double>({500, 2500}));
+        frmchartcab->close();
+        QVERIFY(!dm->qrytab->isOpen());
+    }
+};
+
+QTEST_MAIN(TestAnalysis)
+#include "tst_analysis.moc"

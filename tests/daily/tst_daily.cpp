@@ -1,0 +1,493 @@
+#include "core/config.h"
+#include "core/formats.h"
+#include "core/guard.h"
+#include "core/windowhost.h"
+#include "daily/laporanharian.h"
+#include "daily/urekaptab.h"
+#include "data/uDm.h"
+#include "reports/localtable.h"
+#include "reports/refill.h"
+#include "reports/stagingtables.h"
+#include "tests/support/fakes.h"
+#include "tests/support/reportfakes.h"
+#include "tests/support/testdb.h"
+#include "widgets/datasetmodel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString today = QStringLiteral("2025-07-14");
+
+// Head office 101 and branches 201, 301: one customer and account per branch (101 has two),
+// two products, cash and inter-office ledger accounts.
+void loadBank(TestDb& db) {
+    db.exec("INSERT INTO protab (ProdukID, NamaProduk, rekbb) VALUES "
+            "('TABUNGANKU', 'TabunganKu', '201.01'), ('SIMPEDES', 'Simpedes', '201.02')");
+    db.exec("INSERT INTO perkiraan (kode, perkiraan) VALUES ('201.01', 'Tabungan TabunganKu'), "
+            "('201.02', 'Tabungan Simpanan Pedesaan'), ('101.01.101', 'Kas Kantor Pusat'), "
+            "('101.01.301', 'Kas Cabang 301')");
+    db.exec("INSERT INTO rekkas (cabang, rekening) VALUES ('101', '101.01.101'), "
+            "('201', '101.01.201'), ('301', '101.01.301')");
+    db.exec("INSERT INTO refak (cabang, tujuan, akac, akpc) VALUES "
+            "('101', '201', 'AKA.101.201', 'AKP.101.201'), "
+            "('101', '301', 'AKA.101.301', 'AKP.101.301'), "
+            "('201', '101', 'AKA.201.101', 'AKP.201.101'), "
+            "('301', '101', 'AKA.301.101', 'AKP.301.101')");
+    db.exec("INSERT INTO pin (pinid, nama, cabang) VALUES ('P1', 'Ani Lestari', '101'), "
+            "('P2', 'Budi Santoso', '101'), ('P3', 'Citra Dewi', '201'), "
+            "('P4', 'Dedi Kurnia', '301')");
+    db.exec("INSERT INTO tabungan (rekening, PinID, ProdukID, Cabang) VALUES "
+            "('101-0001', 'P1', 'TABUNGANKU', '101'), ('101-0002', 'P2', 'SIMPEDES', '101'), "
+            "('201-0001', 'P3', 'TABUNGANKU', '201'), ('301-0001', 'P4', 'SIMPEDES', '301')");
+}
+
+void transaction(TestDb& db, const QString& cabang, const QString& rekening, const QString& sandi,
+                 const QString& debet, const QString& kredit, const QString& day = today) {
+    db.exec(QString("INSERT INTO trantab (Cabang, tanggal, rekening, sandi, debet, kredit, "
+                    "petugasid, Otorisasi) VALUES ('%1', '%2 09:15:00', '%3', '%4', %5, %6, "
+                    "'TL%1', 'BELUM')")
+                .arg(cabang, day, rekening, sandi, debet, kredit));
+}
+
+// Today's transactions of the fixture bank.
+void loadDay(TestDb& db) {
+    transaction(db, "101", "101-0001", "01", "0", "1000000");
+    transaction(db, "101", "101-0002", "02", "250000", "0");
+    transaction(db, "201", "101-0001", "01", "0", "500000"); // booked at 201 on an account of 101
+    transaction(db, "101", "201-0001", "01", "0", "300000");
+    transaction(db, "101", "301-0001", "02", "120000", "0");
+    transaction(db, "301", "301-0001", "01", "0", "40000");
+    transaction(db, "101", "101-0001", "01", "0", "77", "2025-07-13");
+}
+
+QString number(double value) {
+    return QString::number(value, 'f', 2).remove(QRegularExpression("\\.?0+$"));
+}
+
+// The recap lines as "cabang|tujuan|kode|debet|kredit".
+QStringList recapLines() {
+    QStringList lines;
+    Query* rt = dm->qRT;
+    for (int r = 0; r < rt->recordCount(); ++r)
+        lines << QStringList{rt->fieldAt(r, "cabang").value().toString(),
+                             rt->fieldAt(r, "tujuan").value().toString(),
+                             rt->fieldAt(r, "kode").value().toString(),
+                             number(rt->fieldAt(r, "debet").asFloat()),
+                             number(rt->fieldAt(r, "kredit").asFloat())}
+                     .join('|');
+    return lines;
+}
+
+using Command = std::function<void(LocalTable&)>;
+
+} // namespace
+
+class TestDaily : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<RecordingDialogs> dialogs;
+    std::unique_ptr<RecordingHost> host;
+    std::unique_ptr<FakeLoginContext> context;
+    std::unique_ptr<FixedClock> clock;
+    std::unique_ptr<RecordingReportEngine> engine;
+    std::unique_ptr<LocalTable> tbtran;
+
+    static Command command(const QString& name) {
+        if (name == "MenuItem2Click")
+            return daily::MenuItem2Click;
+        if (name == "MenuItem7Click")
+            return daily::MenuItem7Click;
+        return daily::tacExecute;
+    }
+
+    void recreateTran(const QList<FieldDef>& fields) {
+        tbtran->close();
+        QFile::remove(QDir(db->storeFolder()).filePath("tran.db"));
+        LocalTable("tran.db").createIfMissing(fields);
+    }
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+        db = std::make_unique<TestDb>("daily");
+        Config::instance().reportFolder = QStringLiteral(TABUNGAN_SOURCE_DIR "/reports/files");
+        dialogs = std::make_unique<RecordingDialogs>();
+        host = std::make_unique<RecordingHost>();
+        context = std::make_unique<FakeLoginContext>("TL101", "101");
+        clock = std::make_unique<FixedClock>(QDateTime(QDate(2025, 7, 14), QTime(16, 45)));
+        engine = std::make_unique<RecordingReportEngine>();
+        dm = new Tdm;
+        frmrekaptab = new Tfrmrekaptab;
+        tbtran = std::make_unique<LocalTable>("tran.db");
+    }
+    void cleanupTestCase() {
+        tbtran.reset();
+        delete frmrekaptab;
+        frmrekaptab = nullptr;
+        delete dm;
+        dm = nullptr;
+        engine.reset();
+        clock.reset();
+        context.reset();
+        host.reset();
+        dialogs.reset();
+        db.reset();
+    }
+    void init() {
+        db->reset();
+        loadBank(*db);
+        loadDay(*db);
+        dialogs->clear();
+        engine->clear();
+        context->cabang = "101";
+        context->user = "TL101";
+        core::DateSettings::resetToLocale();
+        frmrekaptab->hide();
+    }
+
+    // ---- The three daily reports
+
+    void dailyReports_data() {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QStringList>("staged"); // rekening|cabang, sorted
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("dayKeyDates");
+        const QString cabang = "c:\\vidazuravu\\tabcabT.rpt";
+        const QString konsolidasi = "c:\\vidazuravu\\tabcabTK.rpt";
+        const QString antar = "c:\\vidazuravu\\tactab.rpt";
+        const QString cabangTitle = "BPR KORVENA TRANSAKSI TABUNGAN CABANG";
+        const QString konsolidasiTitle = "BPR KORVENA TRANSAKSI TABUNGAN KONSOLIDASI";
+        const QString antarTitle = "BPR KORVENA TRANSAKSI TABUNGAN ANTAR CABANG";
+        QTest::newRow("branch 101: not the one booked at 201")
+            << "MenuItem2Click"
+            << "101" << QStringList{"101-0001|", "101-0002|", "201-0001|", "301-0001|"} << cabang
+            << cabangTitle << true;
+        QTest::newRow("branch 201: the one it booked on an account of 101")
+            << "MenuItem2Click"
+            << "201" << QStringList{"101-0001|"} << cabang << cabangTitle << true;
+        QTest::newRow("all branches") << "MenuItem7Click"
+                                      << "101" << QStringList{"101-0001|", "101-0001|", "101-0002|",
+                                                              "201-0001|", "301-0001|", "301-0001|"}
+                                      << konsolidasi << konsolidasiTitle << false;
+        QTest::newRow("inter-branch, customers of 101: booked at 201")
+            << "tacExecute"
+            << "101" << QStringList{"101-0001|201"} << antar << antarTitle << true;
+        QTest::newRow("inter-branch, customers of 201: booked at 101")
+            << "tacExecute"
+            << "201" << QStringList{"201-0001|101"} << antar << antarTitle << true;
+        QTest::newRow("inter-branch, branch code with quotes is matched as typed")
+            << "tacExecute"
+            << "101\" or \"1\"=\"1" << QStringList{} << antar << antarTitle << true;
+    }
+    void dailyReports() {
+        QFETCH(QString, handler);
+        QFETCH(QString, branch);
+        QFETCH(QStringList, staged);
+        QFETCH(QString, file);
+        QFETCH(QString, title);
+        QFETCH(bool, dayKeyDates);
+        // An account without customer and a transaction without account are listed nowhere.
+        db->exec("INSERT INTO tabungan (rekening, PinID, ProdukID, Cabang) VALUES "
+                 "('101-0009', 'P404', 'TABUNGANKU', '101')");
+        transaction(*db, "201", "101-0009", "01", "0", "5");
+        transaction(*db, "201", "101-0404", "01", "0", "6");
+        const QString regional = core::formatShortDate(QDate(2025, 7, 14));
+        context->cabang = branch;
+
+        core::runCommand([&] { command(handler)(*tbtran); });
+
+        QVERIFY2(dialogs->shown.isEmpty(), qPrintable(dialogs->errors().join(' ')));
+        QVERIFY(!tbtran->isOpen());
+        QStringList rows;
+        for (const QVariantList& row : stagedRows("tran.db", {"rekening", "cabang"}))
+            rows << row[0].toString() + '|' + row[1].toString();
+        rows.sort();
+        QCOMPARE(rows, staged);
+        QCOMPARE(engine->names(), (QStringList{"PEOpenEngine", "PEOpenPrintJob", "PEOutputToWindow",
+                                               "PEStartPrintJob"}));
+        QCOMPARE(engine->calls[1].args[0].toString(), file);
+        QCOMPARE(engine->calls[2].args[1].toString(), title);
+        // The program-wide date settings: changed for good, or left alone.
+        QCOMPARE(core::formatShortDate(QDate(2025, 7, 14)),
+                 dayKeyDates ? QString("2025-07-14") : regional);
+        QVERIFY(regional != "2025-07-14");
+    }
+
+    void rowValuesAreCopied() {
+        context->cabang = "201";
+        daily::MenuItem2Click(*tbtran);
+        QCOMPARE(stagedRows("tran.db", {"rekening", "nama", "debet", "kredit", "sandi", "petugasid",
+                                        "otorisasi", "cabang"}),
+                 (QList<QVariantList>{
+                     {"101-0001", "Ani Lestari", 0.0, 500000.0, "01", "TL201", "BELUM", {}}}));
+        QVERIFY(engine->rendered[0].contains("Ani Lestari"));
+        QVERIFY(engine->rendered[0].contains("500.000"));
+    }
+
+    void dayKeysAgree() {
+        QCOMPARE(daily::dayKeyFromParts(), today);
+        core::DateSettings::useDayKeyFormat();
+        QCOMPARE(daily::dayKeyFromDateFormat(), today);
+    }
+
+    void dayWithoutTransactionsStillShowsTheReport_data() {
+        QTest::addColumn<QString>("handler");
+        QTest::newRow("branch") << "MenuItem2Click";
+        QTest::newRow("all branches") << "MenuItem7Click";
+        QTest::newRow("inter-branch") << "tacExecute";
+    }
+    void dayWithoutTransactionsStillShowsTheReport() {
+        QFETCH(QString, handler);
+        daily::MenuItem7Click(*tbtran); // rows of an earlier report
+        engine->clear();
+        clock->at = QDateTime(QDate(2025, 7, 20), QTime(8, 0));
+        core::runCommand([&] { command(handler)(*tbtran); });
+        clock->at = QDateTime(QDate(2025, 7, 14), QTime(16, 45));
+        QVERIFY(dialogs->shown.isEmpty());
+        QCOMPARE(stagedRows("tran.db", {"rekening"}).size(), 0);
+        QCOMPARE(engine->names().size(), 4);
+        QVERIFY(engine->rendered[0].contains("Tidak ada transaksi"));
+    }
+
+    void secondRunLeavesOnlyItsRows() {
+        daily::MenuItem7Click(*tbtran);
+        QCOMPARE(stagedRows("tran.db", {"rekening"}).size(), 6);
+        context->cabang = "301";
+        daily::MenuItem2Click(*tbtran);
+        QCOMPARE(stagedRows("tran.db", {"rekening"}), (QList<QVariantList>{{"301-0001"}}));
+    }
+
+    void refillTiming_data() {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::newRow("branch: emptied before its query") << "MenuItem2Click" << 0;
+        QTest::newRow("all branches: emptied before its query") << "MenuItem7Click" << 0;
+        QTest::newRow("inter-branch: emptied once its query is open") << "tacExecute" << 6;
+    }
+    void refillTiming() {
+        QFETCH(QString, handler);
+        QFETCH(int, rowsLeft);
+        daily::MenuItem7Click(*tbtran);
+        engine->clear();
+        db->exec("RENAME TABLE pin TO pin_lain"); // every query of the three fails
+        core::runCommand([&] { command(handler)(*tbtran); });
+        db->exec("RENAME TABLE pin_lain TO pin");
+        QCOMPARE(dialogs->errors().size(), 1);
+        QVERIFY(engine->calls.isEmpty());
+        tbtran->close();
+        QCOMPARE(stagedRows("tran.db", {"rekening"}).size(), rowsLeft);
+    }
+
+    void missingStagingFieldStopsTheCommand() {
+        daily::MenuItem7Click(*tbtran);
+        QList<FieldDef> fields = staging::tranFields();
+        fields.removeIf([](const FieldDef& f) { return f.name == "otorisasi"; });
+        recreateTran(fields);
+        LocalTable filler("tran.db");
+        filler.open();
+        filler.append();
+        filler.setField("rekening", "lama");
+        filler.post();
+        filler.close();
+        engine->clear();
+
+        core::runCommand([&] { daily::MenuItem2Click(*tbtran); });
+
+        QCOMPARE(dialogs->errors(), QStringList{"Field 'otorisasi' not found."});
+        QVERIFY(engine->calls.isEmpty());
+        tbtran->close();
+        QCOMPARE(stagedRows("tran.db", {"rekening"}).size(), 0);
+        recreateTran(staging::tranFields());
+    }
+
+    // ---- The daily recap
+
+    void recapStatement() {
+        QCOMPARE(dm->qRT->sql().size(), 45);
+        dm->qRT->prepare();
+        QCOMPARE(dm->qRT->paramCount(), 22); // each day condition is a range: two markers
+    }
+
+    void recapLinesOfTheHeadOffice() {
+        frmrekaptab->batalExecute();
+        QStringList lines = recapLines();
+        // Product lines, the cash line and, per other branch, the AKA and AKP TUJUAN lines.
+        for (const char* line :
+             {"101|101|201.01|0|1000000", "101|101|201.02|250000|0", "101|201|201.01|0|300000",
+              "101|301|201.02|120000|0", "101|KAS cabang|101.01.101|1300000|370000",
+              "101|201|AKA.201.101|300000|0", "101|301|AKA.301.101|0|0", "101|201|AKP.201.101|0|0",
+              "101|301|AKP.301.101|0|120000"})
+            QVERIFY2(lines.removeOne(QString(line)), line);
+        // One AKA CABANG and one AKP CABANG line over both branches together.
+        QCOMPARE(lines.size(), 2);
+        lines.sort();
+        QVERIFY2(QRegularExpression("^101\\|(201|301)\\|AKA\\.101\\.\\1\\|120000\\|0$")
+                     .match(lines[0])
+                     .hasMatch(),
+                 qPrintable(lines[0]));
+        QVERIFY2(QRegularExpression("^101\\|(201|301)\\|AKP\\.101\\.\\1\\|0\\|300000$")
+                     .match(lines[1])
+                     .hasMatch(),
+                 qPrintable(lines[1]));
+    }
+
+    void recapLookupOfAccountNames() {
+        frmrekaptab->batalExecute();
+        QHash<QString, QVariant> names;
+        for (int r = 0; r < dm->qRT->recordCount(); ++r)
+            names.insert(dm->qRT->fieldAt(r, "kode").asString(),
+                         dm->qRT->fieldAt(r, "perkiraan").value());
+        QCOMPARE(names.value("201.01"), QVariant("Tabungan TabunganKu"));
+        QCOMPARE(names.value("201.02"), QVariant("Tabungan Simpanan Pe")); // cut to 20
+        QCOMPARE(names.value("101.01.101"), QVariant("Kas Kantor Pusat"));
+        QVERIFY(names.contains("AKA.201.101"));
+        QVERIFY(names.value("AKA.201.101").isNull());
+    }
+
+    void recapOfBranchWithOwnAccountsOnly() {
+        context->cabang = "301";
+        frmrekaptab->batalExecute();
+        QCOMPARE(recapLines(),
+                 (QStringList{"301|301|201.02|0|40000", "301|KAS cabang|101.01.301|40000|0"}));
+        QCOMPARE(core::formatShortDate(QDate(2025, 7, 14)), today);
+    }
+
+    void recapDropsIdenticalLines() {
+        // One inter-office account per pair, both ways: AKA CABANG equals AKA TUJUAN and
+        // AKP CABANG equals AKP TUJUAN when debits and credits balance.
+        db->exec("INSERT INTO refak (cabang, tujuan, akac, akpc) VALUES "
+                 "('401', '501', 'AKA.X', 'AKP.X'), ('501', '401', 'AKA.X', 'AKP.X')");
+        db->exec("INSERT INTO rekkas (cabang, rekening) VALUES ('401', '101.01.401')");
+        db->exec("INSERT INTO pin (pinid, nama, cabang) VALUES ('P5', 'Eka Putri', '501')");
+        db->exec("INSERT INTO tabungan (rekening, PinID, ProdukID, Cabang) VALUES "
+                 "('501-0001', 'P5', 'TABUNGANKU', '501')");
+        transaction(*db, "401", "501-0001", "02", "500", "0");
+        transaction(*db, "401", "501-0001", "01", "0", "500");
+        context->cabang = "401";
+        frmrekaptab->batalExecute();
+        QStringList lines = recapLines();
+        lines.sort();
+        QCOMPARE(lines, (QStringList{"401|501|201.01|500|500", "401|501|AKA.X|500|0",
+                                     "401|501|AKP.X|0|500", "401|KAS cabang|101.01.401|500|500"}));
+    }
+
+    void postingWritesOneLedgerRowPerLine() {
+        context->cabang = "301";
+        context->user = "KABAG";
+        // Amounts beyond the 32-bit range and with decimals post whole.
+        transaction(*db, "301", "301-0001", "01", "1234.56", "3000000000.50");
+        frmrekaptab->batalExecute();
+        frmrekaptab->PostExecute();
+        QCOMPARE(dialogs->texts("confirm"),
+                 QStringList{"Yakin akan positng data transaksi Tabungan ?"});
+        QCOMPARE(dialogs->messages(), QStringList{"Proses Posting Berhasil ...."});
+        QCOMPARE(db->count("harian"), 2);
+        const QString product =
+            db->scalar(
+                  "SELECT CONCAT_WS('|', cabang, kode, nobukti, sumber, uraian, debet, kredit, "
+                  "saldo, petugasid, keterangan) FROM harian WHERE kode='201.02'")
+                .toString();
+        QCOMPARE(product, QString("301|201.02||301|HARIAN 301|1234.5600|3000040000.5000|0.0000|"
+                                  "KABAG|"));
+        const QString cash =
+            db->scalar("SELECT CONCAT_WS('|', cabang, kode, debet, kredit) FROM harian "
+                       "WHERE kode='101.01.301'")
+                .toString();
+        QCOMPARE(cash, QString("301|101.01.301|3000040000.5000|1234.5600"));
+        QVERIFY(dm->qRT->isOpen()); // refreshed
+        // Nothing records a posting: a second one writes every line again.
+        frmrekaptab->PostExecute();
+        QCOMPARE(db->count("harian"), 4);
+    }
+
+    void postingAnsweredNoWritesNothing() {
+        frmrekaptab->batalExecute();
+        dialogs->answers = {false};
+        frmrekaptab->PostExecute();
+        QCOMPARE(dialogs->shown.size(), 1);
+        QCOMPARE(db->count("harian"), 0);
+    }
+
+    void postingFailureInTheMiddleLeavesLedgerUnchanged() {
+        context->cabang = "301";
+        db->exec("DELETE FROM rekkas WHERE cabang='301'"); // the cash line loses its account
+        frmrekaptab->batalExecute();
+        QVERIFY(!dm->qRT->fieldAt(0, "kode").isNull());
+        QVERIFY(dm->qRT->fieldAt(1, "kode").isNull());
+        frmrekaptab->PostExecute();
+        QCOMPARE(dialogs->messages(), QStringList{"Proses Posting Gagal dilakukan ...."});
+        QVERIFY(dialogs->errors().isEmpty());
+        QCOMPARE(db->count("harian"), 0);
+        QCOMPARE(dm->qRT->recNo(), 1); // on the failing line, not refreshed
+        // The connection is usable again afterwards.
+        db->exec("INSERT INTO rekkas (cabang, rekening) VALUES ('301', '101.01.301')");
+        frmrekaptab->batalExecute();
+        dialogs->clear();
+        frmrekaptab->PostExecute();
+        QCOMPARE(dialogs->messages(), QStringList{"Proses Posting Berhasil ...."});
+        QCOMPARE(db->count("harian"), 2);
+    }
+
+    void postingEmptyRecap() {
+        clock->at = QDateTime(QDate(2025, 7, 20), QTime(8, 0));
+        frmrekaptab->batalExecute();
+        frmrekaptab->PostExecute();
+        clock->at = QDateTime(QDate(2025, 7, 14), QTime(16, 45));
+        QCOMPARE(dm->qRT->recordCount(), 0);
+        QCOMPARE(dialogs->messages(), QStringList{"Proses Posting Berhasil ...."});
+        QCOMPARE(db->count("harian"), 0);
+    }
+
+    void printFillsRekaptab() {
+        context->cabang = "301";
+        frmrekaptab->batalExecute();
+        frmrekaptab->cetakExecute();
+        QCOMPARE(stagedRows("rekaptab.db", {"kode", "perkiraan", "debet", "kredit"}),
+                 (QList<QVariantList>{{"201.02", "Tabungan Simpanan Pe", 0.0, 40000.0},
+                                      {"101.01.301", "Kas Cabang 301", 40000.0, 0.0}}));
+        QVERIFY(!frmrekaptab->tbrt.isOpen());
+        QCOMPARE(engine->calls[1].args[0].toString(), QString("c:\\vidazuravu\\REKAPTAB.rpt"));
+        QCOMPARE(engine->calls[2].args[1].toString(), QString("BPR KORVENA REKAP HARIAN TABUNGAN"));
+        QVERIFY(engine->rendered[0].contains("REKAPITULASI TRANSAKSI HARIAN TABUNGAN"));
+        QVERIFY(engine->rendered[0].contains("Kas Cabang 301"));
+        QVERIFY(engine->rendered[0].contains("40.000"));
+    }
+
+    void windowShowsTheRecapOnceAndClosesItsTable() {
+        dm->qRT->close();
+        WindowHost::instance().showModeless(frmrekaptab);
+        QCOMPARE(host->modeless.last(), frmrekaptab);
+        QVERIFY(dm->qRT->isOpen());
+        QCOMPARE(frmrekaptab->DBGrid1->datasetModel()->rowCount(), dm->qRT->recordCount());
+        QStringList headers;
+        for (int c = 0; c < frmrekaptab->DBGrid1->datasetModel()->columnCount(); ++c)
+            headers << frmrekaptab->DBGrid1->datasetModel()
+                           ->headerData(c, Qt::Horizontal, Qt::DisplayRole)
+                           .toString();
+        QCOMPARE(headers,
+                 (QStringList{"cabang", "tujuan", "kode", "perkiraan", "debet", "kredit"}));
+        // Brought to the front again while open: no new reading.
+        dm->qRT->close();
+        WindowHost::instance().showModeless(frmrekaptab);
+        QVERIFY(!dm->qRT->isOpen());
+        frmrekaptab->batalExecute();
+        refill::empty(frmrekaptab->tbrt);
+        frmrekaptab->TutupExecute();
+        QVERIFY(!frmrekaptab->isVisible());
+        QVERIFY(!frmrekaptab->tbrt.isOpen());
+        QVERIFY(dm->qRT->isOpen());
+    }
+};
+
+QTEST_MAIN(TestDaily)
+#include "tst_daily.moc"

@@ -1,0 +1,288 @@
+#include "accounts/uInfoS.h"
+#include "app/umenu.h"
+#include "core/logincontext.h"
+#include "login/uLogin.h"
+#include "login/uadmin.h"
+#include "login/ugantipass.h"
+#include "tests/support/desksession.h"
+
+#include <QApplication>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString wrongOld = "Password Lama Anda tidak benar....";
+const QString differ = "Password Baru Anda Tidak Sama ...";
+const QString tooShort = "Password minimal 6 (enam) karakter ....";
+const QString changed =
+    "Password anda berhasil diganti, silakan Logout dan login kembali untuk mengaktifkannya ....";
+
+void fillIn(const QString& old, const QString& fresh, const QString& again) {
+    frmganti->edpassword->setText(old);
+    frmganti->edpassbaru->setText(fresh);
+    frmganti->edrepassbaru->setText(again);
+}
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<DeskSession> session;
+
+    QString stored(const QString& id) {
+        return session->db.scalar("SELECT password FROM petugas WHERE petugasid='" + id + "'")
+            .toString();
+    }
+    void openGanti() {
+        frmmenu->GantiPassword1->trigger();
+        QCOMPARE(session->host.modal.last(), frmganti);
+        QApplication::setActiveWindow(frmganti);
+        QVERIFY(QTest::qWaitForWindowActive(frmganti));
+    }
+    void expectReset() {
+        QCOMPARE(frmganti->eduserid->text(), LoginContext::instance().userId());
+        QVERIFY(frmganti->edpassword->text().isEmpty());
+        QVERIFY(frmganti->edpassbaru->text().isEmpty());
+        QVERIFY(frmganti->edrepassbaru->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), frmganti->edpassword);
+    }
+
+  private slots:
+    void initTestCase() {
+        session = std::make_unique<DeskSession>("login");
+        QVERIFY(QTest::qWaitForWindowExposed(frmLogin));
+    }
+    void cleanupTestCase() { session.reset(); }
+    void init() {
+        session->db.reset();
+        fixture::staff(session->db, "T01", "Rahasia1", "TABUNGAN", "YA", "Ani Lestari");
+        fixture::staff(session->db, "T02", "kasir202", "TABUNGAN", "TIDAK", "Budi Santoso");
+        QVERIFY(session->logIn("T01", "Rahasia1"));
+        session->dialogs.clear();
+        session->host.modal.clear();
+    }
+    void cleanup() {
+        frmganti->hide();
+        frmadmin->hide();
+        frmInfoS->hide();
+    }
+
+    void commandsOpenTheirWindows_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Ganti Password") << "GantiPassword1"
+                                        << "frmganti";
+        QTest::newRow("Remote Cabang") << "PenarikanBungaDeposito1"
+                                       << "frmadmin";
+    }
+    void commandsOpenTheirWindows() {
+        QFETCH(QString, command);
+        QFETCH(QString, window);
+        auto* action = frmmenu->findChild<QAction*>(command);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
+        QCOMPARE(session->host.modal.size(), 1);
+        QCOMPARE(session->host.modal.first()->objectName(), window);
+    }
+
+    void passwordChange_data() {
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<QString>("fresh");
+        QTest::addColumn<QString>("again");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::newRow("wrong old password") << "salah"
+                                            << "Baru123"
+                                            << "Baru123" << wrongOld << "Rahasia1";
+        QTest::newRow("old password in other case") << "rahasia1"
+                                                    << "Baru123"
+                                                    << "Baru123" << wrongOld << "Rahasia1";
+        QTest::newRow("new passwords differ") << "Rahasia1"
+                                              << "Baru123"
+                                              << "Baru124" << differ << "Rahasia1";
+        QTest::newRow("five characters") << "Rahasia1"
+                                         << "Baru1"
+                                         << "Baru1" << tooShort << "Rahasia1";
+        QTest::newRow("both empty") << "Rahasia1"
+                                    << ""
+                                    << "" << tooShort << "Rahasia1";
+        QTest::newRow("six characters") << "Rahasia1"
+                                        << "Baru12"
+                                        << "Baru12" << changed << "Baru12";
+        QTest::newRow("quote and backslash") << "Rahasia1"
+                                             << "O'Ne\\il\"x"
+                                             << "O'Ne\\il\"x" << changed << "O'Ne\\il\"x";
+    }
+    void passwordChange() {
+        QFETCH(QString, old);
+        QFETCH(QString, fresh);
+        QFETCH(QString, again);
+        QFETCH(QString, message);
+        QFETCH(QString, storedAfter);
+        openGanti();
+        fillIn(old, fresh, again);
+        QTest::mouseClick(frmganti->NxButton1, Qt::LeftButton);
+        QCOMPARE(session->dialogs.messages(), QStringList{message});
+        QVERIFY(session->dialogs.errors().isEmpty());
+        QCOMPARE(stored("T01"), storedAfter);
+        expectReset();
+        QVERIFY(frmganti->isVisible());
+    }
+
+    void newPasswordHoldsAtTheNextLogin() {
+        const QString fresh = "O'Ne\\il\"x";
+        openGanti();
+        fillIn("Rahasia1", fresh, fresh);
+        frmganti->NxButton1Click();
+        QCOMPARE(session->dialogs.messages(), QStringList{changed});
+        frmganti->NxButton2Click();
+        QVERIFY(!session->logIn("T01", "Rahasia1"));
+        QVERIFY(session->logIn("T01", fresh));
+    }
+
+    void oldPasswordTestedOnLeavingTheField_data() {
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("the login password") << "Rahasia1" << true;
+        QTest::newRow("another password") << "Rahasia2" << false;
+        QTest::newRow("other letter case") << "RAHASIA1" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void oldPasswordTestedOnLeavingTheField() {
+        QFETCH(QString, old);
+        QFETCH(bool, accepted);
+        openGanti();
+        expectReset(); // the window starts reset, the focus in "Password Lama"
+        frmganti->edpassbaru->setText("Baru123");
+        QTest::keyClicks(frmganti->edpassword, old);
+        QTest::keyClick(frmganti->edpassword, Qt::Key_Tab);
+        if (accepted) {
+            QVERIFY(session->dialogs.messages().isEmpty());
+            QCOMPARE(QApplication::focusWidget(), frmganti->edpassbaru);
+            QCOMPARE(frmganti->edpassword->text(), old);
+        } else {
+            QCOMPARE(session->dialogs.messages(), QStringList{wrongOld});
+            expectReset();
+        }
+        QCOMPARE(stored("T01"), QString("Rahasia1"));
+    }
+
+    void closingIsNoLeavingOfTheField() {
+        openGanti();
+        QTest::mouseClick(frmganti->NxButton2, Qt::LeftButton); // "TUTUP", field empty
+        QVERIFY(!frmganti->isVisible());
+        openGanti();
+        frmganti->close(); // the title bar's close button
+        QVERIFY(!frmganti->isVisible());
+        QVERIFY(session->dialogs.messages().isEmpty());
+    }
+
+    void userIdAsTypedAtLogin() {
+        QVERIFY(session->logIn("t01", "Rahasia1")); // the server compares without letter case
+        openGanti();
+        QCOMPARE(frmganti->eduserid->text(), QString("t01"));
+        fillIn("Rahasia1", "Baru123", "Baru123");
+        frmganti->NxButton1Click();
+        QCOMPARE(session->dialogs.messages(), QStringList{changed});
+        QCOMPARE(stored("T01"), QString("Baru123"));
+        QCOMPARE(stored("T02"), QString("kasir202"));
+    }
+
+    void secondChangeNeedsTheLoginPassword() {
+        openGanti();
+        fillIn("Rahasia1", "Baru123", "Baru123");
+        frmganti->NxButton1Click();
+        fillIn("Baru123", "Ketiga3", "Ketiga3");
+        frmganti->NxButton1Click();
+        QCOMPARE(stored("T01"), QString("Baru123"));
+        fillIn("Rahasia1", "Ketiga3", "Ketiga3");
+        frmganti->NxButton1Click();
+        QCOMPARE(session->dialogs.messages(), (QStringList{changed, wrongOld, changed}));
+        QCOMPARE(stored("T01"), QString("Ketiga3"));
+    }
+
+    void updateMatchingNoRowStillReportsSuccess() {
+        session->db.exec("DELETE FROM petugas WHERE petugasid='T01'");
+        openGanti();
+        fillIn("Rahasia1", "Baru123", "Baru123");
+        frmganti->NxButton1Click();
+        QCOMPARE(session->dialogs.messages(), QStringList{changed});
+        QVERIFY(session->dialogs.errors().isEmpty());
+        QCOMPARE(session->db.count("petugas"), 1);
+        QCOMPARE(stored("T02"), QString("kasir202"));
+    }
+
+    void refusedUpdateKeepsTheFields() {
+        const QString tooLong(51, 'x'); // the column holds 50
+        openGanti();
+        fillIn("Rahasia1", tooLong, tooLong);
+        QTest::mouseClick(frmganti->NxButton1, Qt::LeftButton);
+        QVERIFY(session->dialogs.messages().isEmpty());
+        QCOMPARE(session->dialogs.errors(),
+                 QStringList{"Data too long for column 'password' at row 1."});
+        QCOMPARE(frmganti->edpassbaru->text(), tooLong);
+        QCOMPARE(frmganti->edpassword->text(), QString("Rahasia1"));
+        QCOMPARE(stored("T01"), QString("Rahasia1"));
+    }
+
+    void branchOverride_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byEscape");
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QStringList>("listed");
+        const QStringList head{"P01=Rp 1.500.000", "=Rp 1.500.000"};
+        const QStringList other{"P03=Rp 700.000", "=Rp 700.000"};
+        QTest::newRow("unchanged") << false << "" << false << "101" << head;
+        QTest::newRow("another branch") << true << "201" << false << "201" << other;
+        QTest::newRow("closed by Escape") << true << "201" << true << "201" << other;
+        QTest::newRow("empty") << true << "" << false << "" << QStringList{};
+        QTest::newRow("unknown digits") << true << "999" << false << "999" << QStringList{};
+        QTest::newRow("letters") << true << "abc" << false << "abc" << QStringList{};
+        QTest::newRow("blanks kept") << true << " 201" << false << " 201" << QStringList{};
+        QTest::newRow("quote") << true << "2'01" << false << "2'01" << QStringList{};
+    }
+    void branchOverride() {
+        QFETCH(bool, edit);
+        QFETCH(QString, typed);
+        QFETCH(bool, byEscape);
+        QFETCH(QString, branch);
+        QFETCH(QStringList, listed);
+        session->db.exec("INSERT INTO tabungan (rekening, Cabang, ProdukID, saldo) VALUES "
+                         "('1010001','101','P01',1000000), ('1010002','101','P01',500000), "
+                         "('2010001','201','P03',700000)");
+        frmmenu->PenarikanBungaDeposito1->trigger();
+        QCOMPARE(frmadmin->RzEdit1->text(), QString("101"));
+        if (edit) {
+            frmadmin->RzEdit1->clear();
+            QTest::keyClicks(frmadmin->RzEdit1, typed);
+        }
+        if (byEscape)
+            QTest::keyClick(frmadmin->RzEdit1, Qt::Key_Escape);
+        else
+            frmadmin->close();
+        QVERIFY(!frmadmin->isVisible());
+        QCOMPARE(LoginContext::instance().branch(), branch);
+        QCOMPARE(frmmenu->edcabang->text(), branch);
+        frmmenu->InformasiSaldoProduk1->trigger();
+        QVERIFY(session->dialogs.errors().isEmpty());
+        QCOMPARE(session->totals(), listed);
+    }
+
+    void overrideEndsAtTheNextLogin() {
+        frmmenu->PenarikanBungaDeposito1->trigger();
+        frmadmin->RzEdit1->setText("999");
+        frmadmin->close();
+        QCOMPARE(LoginContext::instance().branch(), QString("999"));
+        frmmenu->PenarikanBungaDeposito1->trigger();
+        QCOMPARE(frmadmin->RzEdit1->text(), QString("999")); // each opening starts from it
+        frmadmin->close();
+        QVERIFY(session->logIn("T02", "kasir202"));
+        QCOMPARE(LoginContext::instance().branch(), QString("101"));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

@@ -1,0 +1,433 @@
+#include "core/config.h"
+#include "core/dataerror.h"
+#include "core/formats.h"
+#include "data/query.h"
+#include "reports/localtable.h"
+#include "reports/refill.h"
+#include "reports/reportdocument.h"
+#include "reports/reportengine.h"
+#include "reports/reportfile.h"
+#include "reports/reportwindow.h"
+#include "reports/stagingtables.h"
+#include "tests/support/fakes.h"
+#include "tests/support/reportfakes.h"
+#include "tests/support/testdb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// A dataset of literal rows: each row a list of SQL expressions for the given column names.
+void literalRows(Query& q, const QStringList& columns, const QList<QStringList>& rows) {
+    QStringList selects;
+    for (const QStringList& row : rows) {
+        QStringList items;
+        for (int i = 0; i < columns.size(); ++i)
+            items << row[i] + " as " + columns[i];
+        selects << "select " + items.join(", ");
+    }
+    if (selects.isEmpty()) {
+        QStringList items;
+        for (const QString& column : columns)
+            items << "null as " + column;
+        selects << "select " + items.join(", ") + " from dual where 1=0";
+    }
+    q.close();
+    q.setSql({selects.join(" union all ")});
+    q.open();
+}
+
+const QStringList tranCopied{"rekening", "nama",      "debet",    "kredit",
+                             "sandi",    "petugasid", "otorisasi"};
+
+void writeFile(const QString& path, const QString& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+ReportWindow* lastReportWindow() {
+    ReportWindow* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<ReportWindow*>(w); window && window->isVisible())
+            found = window;
+    return found;
+}
+
+} // namespace
+
+class TestReports : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<RecordingDialogs> dialogs;
+    std::unique_ptr<FakeLoginContext> context;
+    std::unique_ptr<FixedClock> clock;
+
+    void fillTran(const QList<QStringList>& rows) {
+        Query source("source");
+        literalRows(source, tranCopied, rows);
+        LocalTable tbtran("tran.db");
+        refill::empty(tbtran);
+        refill::copyRows(
+            tbtran, source,
+            {"rekening", "nama", "debet", "kredit", "sandi", "petugasid", "otorisasi"});
+        tbtran.close();
+    }
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+        db = std::make_unique<TestDb>("reports");
+        Config::instance().reportFolder = QStringLiteral(TABUNGAN_SOURCE_DIR "/reports/files");
+        dialogs = std::make_unique<RecordingDialogs>();
+        context = std::make_unique<FakeLoginContext>("T01", "101");
+        clock = std::make_unique<FixedClock>(QDateTime(QDate(2025, 7, 14), QTime(10, 30)));
+    }
+    void cleanupTestCase() {
+        clock.reset();
+        context.reset();
+        dialogs.reset();
+        db.reset();
+    }
+    void init() { dialogs->clear(); }
+
+    void copyingRules_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("text cut to the field's size")
+            << "kode" << QVariant("ABCDEFGHIJ") << QVariant("ABCDEFGH") << "";
+        QTest::newRow("fraction into text as decimal text")
+            << "kode" << QVariant(12.5) << QVariant("12,5") << "";
+        QTest::newRow("whole number into text")
+            << "kode" << QVariant(qint64(3)) << QVariant("3") << "";
+        QTest::newRow("null leaves text empty") << "kode" << QVariant() << QVariant() << "";
+        QTest::newRow("null leaves number empty") << "debet" << QVariant() << QVariant() << "";
+        QTest::newRow("number text into number")
+            << "debet" << QVariant("1500.25") << QVariant(1500.25) << "";
+        QTest::newRow("fraction into whole number, halves to even")
+            << "jumlah" << QVariant(2.5) << QVariant(qint64(2)) << "";
+        QTest::newRow("field name in other case")
+            << "DEBET" << QVariant(7.0) << QVariant(7.0) << "";
+        QTest::newRow("text that is no number") << "debet" << QVariant("abc") << QVariant()
+                                                << "'abc' is not a valid floating point value";
+        QTest::newRow("text that is no whole number")
+            << "jumlah" << QVariant("1,5") << QVariant() << "'1,5' is not a valid integer value";
+        QTest::newRow("field the table lacks")
+            << "tujuan" << QVariant("x") << QVariant() << "Field 'tujuan' not found";
+    }
+    void copyingRules() {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, stored);
+        QFETCH(QString, error);
+        QFile::remove(QDir(db->storeFolder()).filePath("probe.db"));
+        LocalTable probe("probe.db");
+        probe.createIfMissing({{"kode", FieldType::Text, 8},
+                               {"debet", FieldType::Float},
+                               {"jumlah", FieldType::Integer}});
+        probe.open();
+        probe.append();
+        try {
+            probe.setField(field, value);
+            QVERIFY2(error.isEmpty(), "the value was taken");
+        } catch (const DataError& e) {
+            QCOMPARE(e.text(), error);
+            return;
+        }
+        probe.post();
+        probe.close();
+        const QList<QVariantList> rows = stagedRows("probe.db", {field.toLower()});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][0], stored);
+    }
+
+    void rowsAreSeenOnceTheTableIsClosed() {
+        LocalTable tbtran("tran.db");
+        refill::empty(tbtran);
+        for (const char* rekening : {"101-1", "101-2", "101-3"}) {
+            tbtran.append();
+            tbtran.setField("rekening", rekening);
+            tbtran.post();
+        }
+        QCOMPARE(stagedRows("tran.db", {"rekening"}).size(), 0);
+        tbtran.append(); // begun, never stored
+        tbtran.setField("rekening", "101-4");
+        tbtran.close();
+        QCOMPARE(stagedRows("tran.db", {"rekening"}),
+                 (QList<QVariantList>{{"101-1"}, {"101-2"}, {"101-3"}}));
+    }
+
+    void emptyingWaitsForNoWriter() {
+        LocalTable writer("tran.db");
+        refill::empty(writer);
+        writer.append();
+        writer.setField("rekening", "101-1");
+        writer.post(); // the refill's transaction is under way
+        LocalTable other("tran.db");
+        QVERIFY_THROWS_EXCEPTION(DataError, refill::empty(other));
+        writer.close();
+        refill::empty(other);
+        other.close();
+        QCOMPARE(stagedRows("tran.db", {"rekening"}).size(), 0);
+    }
+
+    void secondRefillLeavesOnlyItsRows() {
+        fillTran({{"'101-1'", "'Ani'", "100", "0", "'01'", "'T01'", "'BELUM'"},
+                  {"'101-2'", "'Budi'", "0", "200", "'02'", "'T01'", "null"},
+                  {"'101-3'", "'Citra'", "300", "0", "'01'", "'T02'", "'T09'"}});
+        fillTran({{"'201-9'", "'Dedi'", "0", "50", "'02'", "'T05'", "'T06'"}});
+        QCOMPARE(stagedRows("tran.db", {"rekening", "nama", "debet", "kredit", "sandi", "petugasid",
+                                        "otorisasi", "cabang"}),
+                 (QList<QVariantList>{{"201-9", "Dedi", 0.0, 50.0, "02", "T05", "T06", {}}}));
+    }
+
+    void copyLeavesSourceOnItsLastRow() {
+        Query source("source");
+        literalRows(source, tranCopied,
+                    {{"'1'", "'a'", "1", "0", "'01'", "'T'", "'B'"},
+                     {"'2'", "'b'", "1", "0", "'01'", "'T'", "'B'"}});
+        source.first();
+        LocalTable tbtran("tran.db");
+        refill::empty(tbtran);
+        refill::copyRows(tbtran, source, {"rekening"});
+        tbtran.close();
+        QCOMPARE(source.recNo(), 1);
+    }
+
+    void addressIsCutTo40Characters() {
+        QFile::remove(QDir(db->storeFolder()).filePath("nomitab.db"));
+        LocalTable tbnomitab("nomitab.db");
+        tbnomitab.createIfMissing(staging::nomitabFields());
+        Query source("source");
+        const QString address = QString("Jl. Merdeka Barat No. 17, RT 03 RW 05, Kel. Sukamaju");
+        QVERIFY(address.size() > 40);
+        literalRows(source, {"rekening", "alamat", "golongan", "saldo_akhir"},
+                    {{"'101-1'", "'" + address + "'", "3", "820"}});
+        refill::empty(tbnomitab);
+        refill::copyRows(
+            tbnomitab, source,
+            {"Rekening", "Alamat", {"Golongan", "golongan"}, {"Saldoakhir", "saldo_akhir"}});
+        tbnomitab.close();
+        QCOMPARE(stagedRows("nomitab.db", {"Rekening", "Alamat", "Golongan", "Saldoakhir"}),
+                 (QList<QVariantList>{{"101-1", address.left(40), "3", 820.0}}));
+    }
+
+    void engineCallsInOrder() {
+        RecordingReportEngine engine;
+        reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA TRANSAKSI TABUNGAN CABANG");
+        QCOMPARE(engine.names(), (QStringList{"PEOpenEngine", "PEOpenPrintJob", "PEOutputToWindow",
+                                              "PEStartPrintJob"}));
+        const QVariant job = 101;
+        QCOMPARE(engine.calls[1].args, QVariantList{"c:\\vidazuravu\\tabcabT.rpt"});
+        QCOMPARE(engine.calls[2].args, (QVariantList{job, "BPR KORVENA TRANSAKSI TABUNGAN CABANG",
+                                                     30, 30, 800, 600, 0u, quint64(0)}));
+        QCOMPARE(engine.calls[3].args, (QVariantList{job, -1}));
+        QVERIFY(dialogs->shown.isEmpty());
+    }
+
+    void emptySourceStillReachesTheEngine() {
+        RecordingReportEngine engine;
+        fillTran({{"'101-1'", "'Ani'", "100", "0", "'01'", "'T01'", "'BELUM'"}});
+        Query source("source");
+        literalRows(source, tranCopied, {});
+        LocalTable tbtran("tran.db");
+        refill::empty(tbtran);
+        refill::copyRows(tbtran, source, {"rekening", "nama", "otorisasi"});
+        refill::show(tbtran, "c:\\vidazuravu\\tabcabT.rpt", "judul");
+        QVERIFY(!tbtran.isOpen());
+        QCOMPARE(stagedRows("tran.db", {"rekening"}).size(), 0);
+        QCOMPARE(engine.names().size(), 4);
+        QVERIFY(engine.rendered[0].contains("Tidak ada transaksi tabungan hari ini."));
+    }
+
+    void renderedReportHoldsRowsAndTotals() {
+        fillTran({{"'101-000002'", "'Budi Santoso'", "0", "2500000", "'02'", "'T01'", "'T09'"},
+                  {"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'BELUM'"},
+                  {"'101-000003'", "'Citra Dewi'", "0", "1250000.4", "'02'", "'T02'", "null"}});
+        const QString text =
+            ReportDocument(reports::resolveReportPath("c:\\vidazuravu\\tabcabT.rpt")).text();
+        for (const char* expected :
+             {"BPR KORVENA", "Cabang 101", "DAFTAR TRANSAKSI TABUNGAN HARIAN",
+              "Tanggal 14 Juli 2025", "Dicetak: 14-07-2025 10:30", "No. Rekening", "Ani Lestari",
+              "Budi Santoso", "Citra Dewi", "1.500.000", "2.500.000", "1.250.000",
+              "Sandi transaksi 01", "Sandi transaksi 02", "Jumlah sandi 02", "3.750.000",
+              "TOTAL TRANSAKSI CABANG", "Dibuat oleh"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        // Grouped by code, ordered by account inside a group.
+        QVERIFY(text.indexOf("Ani Lestari") < text.indexOf("Budi Santoso"));
+        QVERIFY(text.indexOf("Budi Santoso") < text.indexOf("Citra Dewi"));
+    }
+
+    void longReportPagesWithPdf() {
+        QList<QStringList> rows;
+        for (int i = 0; i < 150; ++i)
+            rows << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
+                                QString("'Nasabah %1'").arg(i),
+                                "1000",
+                                "0",
+                                "'01'",
+                                "'T01'",
+                                "'T09'"};
+        fillTran(rows);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("tabcabT.pdf");
+        ReportDocument report(reports::resolveReportPath("c:\\vidazuravu\\tabcabT.rpt"));
+        QCOMPARE(report.rowCount(), 150);
+        QVERIFY(report.exportPdf(pdf) > 1);
+        QFile::copy(pdf, "/tmp/reports-long.pdf");
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4) == "%PDF");
+    }
+
+    void resolvesProgramPaths_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("as named") << "c:\\vidazuravu\\REKAPTAB.rpt"
+                                  << "REKAPTAB.rpt";
+        QTest::newRow("other letter case") << "C:\\VidaZuravu\\rekaptab.RPT"
+                                           << "REKAPTAB.rpt";
+        QTest::newRow("missing keeps its name") << "c:\\vidazuravu\\hilang.rpt"
+                                                << "hilang.rpt";
+    }
+    void resolvesProgramPaths() {
+        QFETCH(QString, path);
+        QFETCH(QString, file);
+        QCOMPARE(reports::resolveReportPath(path),
+                 QDir(Config::instance().reportFolder).filePath(file));
+    }
+
+    void reportFileFaults_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("fault");
+        const QString table = "table: tran.db\n";
+        const QString column = "column: rekening | Rekening | text | 10\n";
+        QTest::newRow("unknown key") << table + column + "colour: red\n"
+                                     << "line 3: unknown key \"colour\"";
+        QTest::newRow("no colon") << table + "column rekening\n"
+                                  << "line 2: expected \"key: value\"";
+        QTest::newRow("width not a number") << table + "column: debet | Debet | ,0 | lebar\n"
+                                            << "line 2: width \"lebar\" is not a positive number";
+        QTest::newRow("too few parts") << table + "column: debet | Debet\n"
+                                       << "line 2: expected 4 to 5 parts";
+        QTest::newRow("unknown total") << table + "column: debet | Debet | ,0 | 9 | avg\n"
+                                       << "line 2: a column total is sum or count";
+        QTest::newRow("group expression") << table + column + "group: upper(nama)\n"
+                                          << "line 3: a group is a field or left(field,n)";
+        QTest::newRow("page") << table + column + "page: A3\n"
+                              << "line 3: page is portrait or landscape";
+        QTest::newRow("no table") << column << ": no table";
+        QTest::newRow("no columns") << table << ": no columns";
+    }
+    void reportFileFaults() {
+        QFETCH(QString, content);
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("salah.rpt");
+        writeFile(path, content);
+        try {
+            ReportFile::read(path);
+            QFAIL("the report file was accepted");
+        } catch (const DataError& e) {
+            QVERIFY2(e.text().startsWith(path), qPrintable(e.text()));
+            QVERIFY2(e.text().contains(fault), qPrintable(e.text()));
+        }
+    }
+
+    void catalogue_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("table");
+        const QString t = "tran.db";
+        for (const char* name : {"tabcabT.rpt", "tabcabTK.rpt", "tactab.rpt"})
+            QTest::newRow(name) << name << t;
+        QTest::newRow("REKAPTAB.rpt") << "REKAPTAB.rpt"
+                                      << "rekaptab.db";
+        for (const char* name : {"nomitabcab.rpt", "nomitabK.rpt", "pajaktabcab.rpt"})
+            QTest::newRow(name) << name << "nomitab.db";
+        for (const char* name : {"form5K.rpt", "form5C.rpt"})
+            QTest::newRow(name) << name << "form5.db";
+    }
+    void catalogue() {
+        QFETCH(QString, file);
+        QFETCH(QString, table);
+        const ReportFile report =
+            ReportFile::read(QDir(Config::instance().reportFolder).filePath(file));
+        QCOMPARE(report.table, table);
+        QList<FieldDef> defs = table == "tran.db"       ? staging::tranFields()
+                               : table == "rekaptab.db" ? staging::rekaptabFields()
+                               : table == "form5.db"    ? staging::form5Fields()
+                                                        : staging::nomitabFields();
+        for (const QString& field : report.fields()) {
+            bool known = false;
+            for (const FieldDef& def : defs)
+                known = known || def.name.compare(field, Qt::CaseInsensitive) == 0;
+            QVERIFY2(known, qPrintable(field));
+        }
+        QVERIFY(!report.bank.isEmpty());
+        QVERIFY(!report.titles.isEmpty());
+    }
+
+    void engineWindowShowsReport() {
+        QList<QStringList> rows{
+            {"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"}};
+        for (int i = 2; i <= 120; ++i)
+            rows << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
+                                "'Nasabah'",
+                                "1000",
+                                "0",
+                                "'01'",
+                                "'T01'",
+                                "'T09'"};
+        fillTran(rows);
+        reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA TRANSAKSI TABUNGAN CABANG");
+        ReportWindow* window = lastReportWindow();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QString("BPR KORVENA TRANSAKSI TABUNGAN CABANG"));
+        QCOMPARE(window->pos(), QPoint(30, 30));
+        QCOMPARE(window->size(), QSize(800, 600));
+        QVERIFY(window->document());
+        QVERIFY(window->document()->text().contains("Ani Lestari"));
+        QTRY_VERIFY(window->pageCount() > 1); // laid out at the printer's scale
+        QVERIFY(window->printAction->isEnabled());
+        QVERIFY(window->exportAction->isEnabled());
+        QVERIFY(dialogs->shown.isEmpty());
+        window->close();
+    }
+
+    void engineWindowTellsWhichFileItCouldNotOpen_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing report file")
+            << "c:\\vidazuravu\\tidakada.rpt"
+            << QDir(Config::instance().reportFolder).filePath("tidakada.rpt");
+        QTest::newRow("missing staging table") << "c:\\vidazuravu\\form5K.rpt"
+                                               << "Table does not exist";
+    }
+    void engineWindowTellsWhichFileItCouldNotOpen() {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        QFile::remove(QDir(db->storeFolder()).filePath("form5.db"));
+        reports::showReport(path, "BPR KORVENA");
+        ReportWindow* window = lastReportWindow();
+        QVERIFY(window);
+        QVERIFY(!window->document());
+        QVERIFY2(window->failureText().contains(path), qPrintable(window->failureText()));
+        QVERIFY2(window->failureText().contains(reason), qPrintable(window->failureText()));
+        QVERIFY(!window->printAction->isEnabled());
+        QVERIFY(dialogs->shown.isEmpty()); // the program itself says nothing
+        window->close();
+        LocalTable("form5.db").createIfMissing(staging::form5Fields());
+    }
+};
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"

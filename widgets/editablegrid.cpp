@@ -1,0 +1,210 @@
+#include "widgets/editablegrid.h"
+
+#include "core/dialogs.h"
+#include "core/guard.h"
+#include "data/table.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// The text a cell editor starts from: the stored value as the server writes it.
+QString editText(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    default:
+        return value.toString();
+    }
+}
+
+// Text editors for every cell; a column with a pick list gets a drop-down that still takes
+// any text.
+class CellDelegate : public QStyledItemDelegate {
+  public:
+    CellDelegate(const QHash<int, QStringList>& pickLists, QPointer<QWidget>& openEditor,
+                 QObject* parent)
+        : QStyledItemDelegate(parent), m_pickLists(pickLists), m_openEditor(openEditor) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        QWidget* editor;
+        const QStringList pickList = m_pickLists.value(index.column());
+        if (pickList.isEmpty()) {
+            auto* line = new QLineEdit(parent);
+            line->setFrame(false);
+            editor = line;
+        } else {
+            auto* combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->addItems(pickList);
+            editor = combo;
+        }
+        m_openEditor = editor;
+        return editor;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        const QString text = editText(index.data(Qt::EditRole));
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setEditText(text);
+        else
+            static_cast<QLineEdit*>(editor)->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        const auto* combo = qobject_cast<QComboBox*>(editor);
+        const QString text = combo ? combo->currentText() : static_cast<QLineEdit*>(editor)->text();
+        // An editor opened and closed without a change leaves the row as it is.
+        if (text == editText(index.data(Qt::EditRole)))
+            return;
+        model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
+    }
+
+  private:
+    const QHash<int, QStringList>& m_pickLists;
+    QPointer<QWidget>& m_openEditor;
+};
+
+const QString deleteQuestion = QStringLiteral("Delete record?");
+
+} // namespace
+
+EditableGrid::EditableGrid(Table* table, QList<EditableColumn> columns, QWidget* parent)
+    : QTableView(parent), m_table(table), m_columns(std::move(columns)) {
+    setItemDelegate(new CellDelegate(m_pickLists, m_editor, this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(20);
+    // Row changes go through the cursor, where the row being left is written first.
+    verticalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setMaximumSectionSize(320);
+    connect(table, &Table::opened, this, &EditableGrid::arrange);
+}
+
+void EditableGrid::arrange() {
+    QItemSelectionModel* oldSelection = selectionModel();
+    setModel(m_table->model());
+    delete oldSelection;
+    QHeaderView* header = horizontalHeader();
+    m_pickLists.clear();
+    for (int c = 0; c < model()->columnCount(); ++c)
+        header->setSectionHidden(c, true);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const int c = m_table->model()->fieldIndex(m_columns[i].field);
+        if (c < 0)
+            continue;
+        header->setSectionHidden(c, false);
+        header->moveSection(header->visualIndex(c), i);
+        m_pickLists.insert(c, m_columns[i].pickList);
+    }
+    resizeColumnsToContents();
+    if (model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, firstColumn()));
+}
+
+int EditableGrid::firstColumn() const {
+    return horizontalHeader()->logicalIndex(0);
+}
+
+void EditableGrid::post() {
+    if (m_editor)
+        commitData(m_editor);
+    m_table->post();
+}
+
+bool EditableGrid::leaveRow() {
+    return core::runCommand([this] { post(); });
+}
+
+QModelIndex EditableGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return QTableView::moveCursor(action, modifiers);
+    const int column = current.column();
+    const bool append = action == MoveDown && current.row() == model()->rowCount() - 1;
+    // Persistent: writing the row may drop an empty new row and move the rows below it.
+    const QPersistentModelIndex target = QTableView::moveCursor(action, modifiers);
+    if (!append && target.row() == current.row())
+        return target;
+    if (!leaveRow())
+        return currentIndex();
+    if (!append)
+        return target;
+    if (!core::runCommand([this] { m_table->insert(model()->rowCount()); }))
+        return currentIndex();
+    return model()->index(model()->rowCount() - 1, column);
+}
+
+void EditableGrid::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && currentIndex().isValid() && at.row() != currentIndex().row()) {
+        const QPersistentModelIndex target = at;
+        if (!leaveRow())
+            return; // the user stays on the refused row
+        if (target.row() != at.row()) {
+            setCurrentIndex(target);
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void EditableGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        core::runCommand([this] { insertRow(); });
+    } else if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
+        core::runCommand([this] { deleteRow(); });
+    } else if (event->key() == Qt::Key_Escape) {
+        // The grid's Escape takes back the row; it never closes the window.
+        m_table->cancel();
+    } else {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void EditableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Rows are written or taken back when the user leaves or cancels the row, not when a cell
+    // editor closes.
+    if (hint == QAbstractItemDelegate::SubmitModelCache ||
+        hint == QAbstractItemDelegate::RevertModelCache)
+        hint = QAbstractItemDelegate::NoHint;
+    QTableView::closeEditor(editor, hint);
+}
+
+void EditableGrid::insertRow() {
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() ? current.column() : firstColumn();
+    // Writing the row being left may drop an empty new row: insert where the cursor is then.
+    post();
+    const int row = std::max(currentIndex().row(), 0);
+    m_table->insert(row);
+    setCurrentIndex(model()->index(row, column));
+}
+
+void EditableGrid::deleteRow() {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !core::confirm(deleteQuestion))
+        return;
+    const int row = current.row();
+    const int column = current.column();
+    m_table->remove(row);
+    if (model()->rowCount() > 0)
+        setCurrentIndex(model()->index(std::min(row, model()->rowCount() - 1), column));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QAbstractItemDelegate>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+class Table;
+
+// One column of an editable grid: the table's field, and the values its cell editor offers in
+// a drop-down (other text can still be typed).
+struct EditableColumn {
+    QString field;
+    QStringList pickList;
+};
+
+// A plain data grid editing a live table in place. A changed row is written when the user
+// leaves it; Insert adds a row above the current one and Down on the last row appends one;
+// Ctrl+Delete deletes the current row after a confirmation; Esc takes back the current row's
+// unwritten changes. When the server refuses a write, its text shows in the error box and the
+// user stays on the row to correct it. Cells are edited as text: the server reads it, and
+// empty text stores no value.
+class EditableGrid : public QTableView {
+    Q_OBJECT
+  public:
+    EditableGrid(Table* table, QList<EditableColumn> columns, QWidget* parent = nullptr);
+
+    Table* table() const { return m_table; }
+    // Writes the row being edited, the open cell editor's text included (window closing);
+    // DataError when the server refuses it.
+    void post();
+
+  protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+  private:
+    bool leaveRow();
+    void arrange();
+    void insertRow();
+    void deleteRow();
+    int firstColumn() const;
+
+    Table* m_table;
+    QList<EditableColumn> m_columns;
+    QHash<int, QStringList> m_pickLists; // by model column
+    QPointer<QWidget> m_editor;          // the cell editor last opened
+};

@@ -1,0 +1,886 @@
+#include "widgets/groupinggrid.h"
+
+#include "core/formats.h"
+#include "widgets/fieldpanel.h"
+#include "widgets/grouping.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const int kGroupIndent = 18;
+
+QString caption(const GridColumn& column) {
+    return column.header.isEmpty() ? column.field : column.header;
+}
+
+// One column's filter as the user typed it.
+class RowFilter {
+  public:
+    RowFilter(const Column& column, const QString& format, const QString& text)
+        : m_column(column), m_format(format), m_text(text.trimmed()) {
+        const bool number =
+            column.type() == FieldType::Float || column.type() == FieldType::Integer;
+        static const QRegularExpression comparison(QStringLiteral("^(<=|>=|<>|=|<|>)\\s*(.+)$"));
+        const QRegularExpressionMatch match = comparison.match(m_text);
+        if (number && match.hasMatch()) {
+            bool ok = false;
+            const QString operand = match.captured(2).remove(' ');
+            m_operand = QLocale().toDouble(operand, &ok);
+            if (!ok)
+                m_operand = QLocale::c().toDouble(operand, &ok);
+            if (ok)
+                m_comparison = match.captured(1);
+        }
+        bool ascii = column.type() == FieldType::Text;
+        for (QChar c : m_text)
+            ascii = ascii && c.unicode() < 128;
+        if (ascii)
+            m_asciiNeedle = m_text.toLatin1().toLower();
+        m_byBytes = ascii;
+    }
+
+    bool passes(int row) const {
+        if (!m_comparison.isEmpty()) {
+            if (m_column.isNull(row))
+                return false;
+            const double v = m_column.number(row);
+            if (m_comparison == QLatin1String("="))
+                return v == m_operand;
+            if (m_comparison == QLatin1String("<>"))
+                return v != m_operand;
+            if (m_comparison == QLatin1String("<"))
+                return v < m_operand;
+            if (m_comparison == QLatin1String("<="))
+                return v <= m_operand;
+            if (m_comparison == QLatin1String(">"))
+                return v > m_operand;
+            return v >= m_operand;
+        }
+        if (m_byBytes) {
+            // Text column, plain letters typed: search the raw bytes without making strings.
+            if (m_column.isNull(row))
+                return false;
+            int length = 0;
+            const char* data = m_column.bytes(row, &length);
+            const int size = static_cast<int>(m_asciiNeedle.size());
+            for (int i = 0; i + size <= length; ++i) {
+                int j = 0;
+                while (j < size &&
+                       static_cast<char>(std::tolower(static_cast<unsigned char>(data[i + j]))) ==
+                           m_asciiNeedle[j])
+                    ++j;
+                if (j == size)
+                    return true;
+            }
+            return false;
+        }
+        return cellText(m_column, row, m_format).contains(m_text, Qt::CaseInsensitive);
+    }
+
+  private:
+    const Column& m_column;
+    QString m_format;
+    QString m_text;
+    QString m_comparison;
+    double m_operand = 0.0;
+    QByteArray m_asciiNeedle;
+    bool m_byBytes = false;
+};
+
+} // namespace
+
+// The grid's rows: the dataset's rows filtered, sorted and grouped. Group rows carry the
+// title and summaries; data rows read their cells from the dataset's columns.
+class GroupingModel : public QAbstractItemModel {
+  public:
+    struct Level {
+        int column;
+        bool descending;
+    };
+
+    explicit GroupingModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+    void setDataset(Query* dataset, const QList<GridColumn>& columns) {
+        m_dataset = dataset;
+        m_columns = columns;
+        m_filters = QStringList();
+        for (int i = 0; i < columns.size(); ++i)
+            m_filters << QString();
+        connect(dataset, &Query::opened, this, &GroupingModel::rebuild);
+        connect(dataset, &Query::closed, this, &GroupingModel::rebuild);
+        rebuild();
+    }
+    Query* dataset() const { return m_dataset; }
+    const QList<GridColumn>& columns() const { return m_columns; }
+    int columnOf(const QString& field) const {
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    QList<SummaryItem> groupItems;
+    QList<SummaryItem> footerItems;
+    QList<Level> levels;
+    int sortColumn = -1;
+    bool sortDescending = false;
+
+    int levelOfColumn(int column) const {
+        for (int i = 0; i < levels.size(); ++i)
+            if (levels[i].column == column)
+                return i;
+        return -1;
+    }
+    const QStringList& filters() const { return m_filters; }
+    void setFilters(const QStringList& filters) { m_filters = filters; }
+
+    void rebuild() {
+        beginResetModel();
+        m_positionOf.clear();
+        m_field.clear();
+        m_levelColumn.clear();
+        const bool open = m_dataset && m_dataset->isOpen();
+        for (const GridColumn& c : std::as_const(m_columns))
+            m_field.push_back(open ? m_dataset->fieldIndex(c.field) : -1);
+        std::vector<int> rows;
+        std::vector<GroupLevel> grouping;
+        std::vector<const Column*> measured;
+        int orderBy = -1;
+        if (open) {
+            rows = filteredRows();
+            if (sortColumn >= 0 && m_field[sortColumn] >= 0)
+                sortRows(rows, m_dataset->column(m_field[sortColumn]), sortDescending);
+            for (const Level& level : std::as_const(levels)) {
+                if (m_field[level.column] < 0)
+                    continue;
+                grouping.push_back({&m_dataset->column(m_field[level.column]), level.descending});
+                m_levelColumn.push_back(level.column);
+            }
+            m_groupMeasure = measures(groupItems, measured);
+            m_footerMeasure = measures(footerItems, measured);
+            for (int i = 0; i < groupItems.size() && orderBy < 0; ++i)
+                if (groupItems[i].kind == SummaryKind::Sum)
+                    orderBy = m_groupMeasure[i];
+        }
+        m_grouping = std::make_unique<Grouping>(std::move(rows), std::move(grouping),
+                                                std::move(measured), orderBy);
+        endResetModel();
+    }
+
+    // Index ids: a group as (node << 1) | 1, a data row as its position << 1.
+    static bool isGroup(const QModelIndex& index) {
+        return index.isValid() && (index.internalId() & 1);
+    }
+    int nodeOf(const QModelIndex& index) const {
+        if (!index.isValid())
+            return 0;
+        return isGroup(index) ? static_cast<int>(index.internalId() >> 1) : -1;
+    }
+    int datasetRow(const QModelIndex& index) const {
+        if (!index.isValid() || isGroup(index))
+            return -1;
+        return m_grouping->rows()[index.internalId() >> 1];
+    }
+    int levelOf(const QModelIndex& index) const { return m_grouping->node(nodeOf(index)).level; }
+
+    QModelIndex indexOfRow(int row) {
+        if (m_positionOf.empty() && m_dataset && m_dataset->isOpen()) {
+            m_positionOf.assign(m_dataset->recordCount(), -1);
+            const std::vector<int>& rows = m_grouping->rows();
+            for (int p = 0; p < static_cast<int>(rows.size()); ++p)
+                m_positionOf[rows[p]] = p;
+        }
+        if (row < 0 || row >= static_cast<int>(m_positionOf.size()) || m_positionOf[row] < 0)
+            return {};
+        const int position = m_positionOf[row];
+        const int leaf = m_grouping->leafAt(position);
+        return createIndex(position - m_grouping->node(leaf).begin, 0,
+                           static_cast<quintptr>(position) << 1);
+    }
+
+    // "HEADER : value (summary, summary, ...)", or for a hint the summaries one a line.
+    QString groupTitle(int node, bool lines = false) const {
+        const Grouping::Node& n = m_grouping->node(node);
+        const GridColumn& column = m_columns[m_levelColumn[n.level]];
+        QString title = caption(column) + QStringLiteral(" : ") +
+                        cellText(*m_grouping->levelColumn(n.level), n.keyRow, column.displayFormat);
+        QStringList parts;
+        for (int i = 0; i < groupItems.size(); ++i) {
+            const QString text =
+                summaryText(groupItems[i], value(node, i, groupItems, m_groupMeasure));
+            if (!text.isEmpty())
+                parts << text;
+        }
+        if (lines)
+            return (QStringList{title} + parts).join('\n');
+        if (!parts.isEmpty())
+            title += QStringLiteral(" (") + parts.join(QStringLiteral(", ")) + ')';
+        return title;
+    }
+
+    QStringList footerTexts() const {
+        QStringList out;
+        for (int i = 0; i < footerItems.size(); ++i)
+            out << summaryText(footerItems[i], value(0, i, footerItems, m_footerMeasure));
+        return out;
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+        const int node = nodeOf(parent);
+        if (node < 0 || row < 0 || column < 0 || column >= columnCount())
+            return {};
+        const Grouping::Node& n = m_grouping->node(node);
+        if (!n.children.empty()) {
+            if (row >= static_cast<int>(n.children.size()))
+                return {};
+            return createIndex(row, column, (static_cast<quintptr>(n.children[row]) << 1) | 1);
+        }
+        if (row >= n.end - n.begin)
+            return {};
+        return createIndex(row, column, static_cast<quintptr>(n.begin + row) << 1);
+    }
+
+    QModelIndex parent(const QModelIndex& index) const override {
+        if (!index.isValid())
+            return {};
+        const int position = static_cast<int>(index.internalId() >> 1);
+        const int node =
+            isGroup(index) ? m_grouping->node(position).parent : m_grouping->leafAt(position);
+        if (node <= 0)
+            return {};
+        return createIndex(m_grouping->node(node).indexInParent, 0,
+                           (static_cast<quintptr>(node) << 1) | 1);
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        const int node = nodeOf(parent);
+        if (node < 0 || parent.column() > 0)
+            return 0;
+        const Grouping::Node& n = m_grouping->node(node);
+        return n.children.empty() ? n.end - n.begin : static_cast<int>(n.children.size());
+    }
+
+    int columnCount(const QModelIndex& = {}) const override {
+        return static_cast<int>(m_columns.size());
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        return isGroup(index) ? flags : flags | Qt::ItemNeverHasChildren;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        if (isGroup(index)) {
+            if (role == Qt::DisplayRole && index.column() == 0)
+                return groupTitle(nodeOf(index));
+            if (role == Qt::ToolTipRole)
+                return groupTitle(nodeOf(index), true);
+            return {};
+        }
+        const int field = m_field[index.column()];
+        const Column* column = field >= 0 ? &m_dataset->column(field) : nullptr;
+        if (role == Qt::DisplayRole)
+            return column ? cellText(*column, datasetRow(index),
+                                     m_columns[index.column()].displayFormat)
+                          : QString();
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(cellAlignment(m_columns[index.column()], column));
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+            section < m_columns.size())
+            return caption(m_columns[section]);
+        return QAbstractItemModel::headerData(section, orientation, role);
+    }
+
+  private:
+    std::vector<int> filteredRows() const {
+        std::vector<RowFilter> active;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (!m_filters[i].trimmed().isEmpty() && m_field[i] >= 0)
+                active.emplace_back(m_dataset->column(m_field[i]), m_columns[i].displayFormat,
+                                    m_filters[i]);
+        const int count = m_dataset->recordCount();
+        std::vector<int> rows;
+        rows.reserve(count);
+        for (int row = 0; row < count; ++row) {
+            bool keep = true;
+            for (const RowFilter& filter : active)
+                keep = keep && filter.passes(row);
+            if (keep)
+                rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // Each summary's measured column (shared between summaries of one field); -1 for counts
+    // and fields the dataset lacks.
+    std::vector<int> measures(const QList<SummaryItem>& items,
+                              std::vector<const Column*>& measured) const {
+        std::vector<int> out;
+        for (const SummaryItem& item : items) {
+            const int field =
+                item.kind == SummaryKind::Count ? -1 : m_dataset->fieldIndex(item.field);
+            if (field < 0) {
+                out.push_back(-1);
+                continue;
+            }
+            const Column* column = &m_dataset->column(field);
+            const auto it = std::find(measured.begin(), measured.end(), column);
+            out.push_back(static_cast<int>(it - measured.begin()));
+            if (it == measured.end())
+                measured.push_back(column);
+        }
+        return out;
+    }
+
+    std::optional<double> value(int node, int item, const QList<SummaryItem>& items,
+                                const std::vector<int>& measure) const {
+        return summaryValue(*m_grouping, node, items[item].kind,
+                            item < static_cast<int>(measure.size()) ? measure[item] : -1);
+    }
+
+    QPointer<Query> m_dataset;
+    QList<GridColumn> m_columns;
+    QStringList m_filters;
+    std::vector<int> m_field;       // dataset field per grid column, -1 when absent
+    std::vector<int> m_levelColumn; // grid column per grouping level
+    std::vector<int> m_groupMeasure;
+    std::vector<int> m_footerMeasure;
+    std::unique_ptr<Grouping> m_grouping;
+    std::vector<int> m_positionOf; // dataset row -> position, made when first needed
+};
+
+// The column headers: a click sorts, a drag moves the column or groups by it (dropped on the
+// grouping panel); under each caption an edit field filters the column.
+class GridHeader : public QHeaderView {
+  public:
+    explicit GridHeader(GroupingGrid* grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid) {
+        setHighlightSections(false);
+        setStretchLastSection(true);
+        setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        viewport()->setAcceptDrops(true);
+        m_typing.setSingleShot(true);
+        m_typing.setInterval(300);
+        QObject::connect(&m_typing, &QTimer::timeout, grid, [grid] { grid->applyFilterEditors(); });
+        QObject::connect(this, &QHeaderView::sectionResized, this, [this] { placeEditors(); });
+        QObject::connect(this, &QHeaderView::sectionMoved, this, [this] { placeEditors(); });
+        QObject::connect(this, &QHeaderView::sectionCountChanged, this, [this] { placeEditors(); });
+    }
+
+    QString filterText(int column) const {
+        return column < static_cast<int>(m_editors.size()) ? m_editors[column]->text() : QString();
+    }
+    void setFilterText(int column, const QString& text) {
+        placeEditors();
+        const QSignalBlocker blocker(m_editors[column]);
+        m_editors[column]->setText(text);
+    }
+
+    void placeEditors() {
+        while (static_cast<int>(m_editors.size()) < count()) {
+            auto* editor = new QLineEdit(viewport());
+            editor->setPlaceholderText(QStringLiteral("filter"));
+            editor->setToolTip(QStringLiteral(
+                "Saring: baris yang memuat teks ini; pada kolom angka juga =, <>, <, <=, >, >="));
+            editor->setFrame(false);
+            QObject::connect(editor, &QLineEdit::textChanged, &m_typing,
+                             qOverload<>(&QTimer::start));
+            QObject::connect(editor, &QLineEdit::returnPressed, m_grid, [this] {
+                m_typing.stop();
+                m_grid->applyFilterEditors();
+            });
+            m_editors.push_back(editor);
+        }
+        const int top = height() - editorHeight();
+        for (int i = 0; i < static_cast<int>(m_editors.size()); ++i) {
+            QLineEdit* editor = m_editors[i];
+            if (i >= count() || isSectionHidden(i)) {
+                editor->hide();
+                continue;
+            }
+            editor->setGeometry(sectionViewportPosition(i) + 1, top + 1, sectionSize(i) - 2,
+                                editorHeight() - 2);
+            editor->show();
+        }
+    }
+
+  protected:
+    QSize sizeHint() const override {
+        QSize size = QHeaderView::sizeHint();
+        size.rheight() += editorHeight();
+        return size;
+    }
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        QHeaderView::paintSection(painter, rect.adjusted(0, 0, 0, -editorHeight()), logical);
+    }
+    void updateGeometries() override {
+        QHeaderView::updateGeometries();
+        placeEditors();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint at = event->position().toPoint();
+        if (event->button() != Qt::LeftButton || onHandle(at.x()) ||
+            at.y() >= height() - editorHeight() || logicalIndexAt(at.x()) < 0) {
+            QHeaderView::mousePressEvent(event);
+            return;
+        }
+        m_pressed = logicalIndexAt(at.x());
+        m_pressAt = at;
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (m_pressed < 0) {
+            QHeaderView::mouseMoveEvent(event);
+            return;
+        }
+        if ((event->position().toPoint() - m_pressAt).manhattanLength() <
+            QApplication::startDragDistance())
+            return;
+        const int column = m_pressed;
+        m_pressed = -1;
+        const QRect section(sectionViewportPosition(column), 0, sectionSize(column),
+                            height() - editorHeight());
+        fielddrag::run(this, {m_grid, this, column}, viewport()->grab(section));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (m_pressed < 0) {
+            QHeaderView::mouseReleaseEvent(event);
+            return;
+        }
+        const int column = m_pressed;
+        m_pressed = -1;
+        if (logicalIndexAt(event->position().toPoint().x()) == column)
+            m_grid->headerClicked(column);
+    }
+
+    // Only the header's own columns are dropped here, to move them.
+    void dragEnterEvent(QDragEnterEvent* event) override { acceptOwn(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override { acceptOwn(event); }
+    void dropEvent(QDropEvent* event) override {
+        const fielddrag::Payload payload = fielddrag::read(event->mimeData(), m_grid);
+        if (payload.source != this) {
+            event->ignore();
+            return;
+        }
+        event->acceptProposedAction();
+        int to = visualIndexAt(event->position().toPoint().x());
+        if (to < 0)
+            to = count() - 1;
+        moveSection(visualIndex(payload.key), to);
+    }
+
+  private:
+    int editorHeight() const { return fontMetrics().height() + 8; }
+    bool onHandle(int x) const {
+        const int logical = logicalIndexAt(x);
+        if (logical < 0)
+            return false;
+        const int start = sectionViewportPosition(logical);
+        const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+        return (x - start < grip && visualIndex(logical) > 0) ||
+               start + sectionSize(logical) - x <= grip;
+    }
+    void acceptOwn(QDropEvent* event) {
+        if (fielddrag::read(event->mimeData(), m_grid).source == this)
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+
+    GroupingGrid* m_grid;
+    std::vector<QLineEdit*> m_editors;
+    QTimer m_typing;
+    int m_pressed = -1;
+    QPoint m_pressAt;
+};
+
+namespace {
+
+// The rows: group rows drawn across the whole width, opened and closed by a click.
+class GroupView : public QTreeView {
+  public:
+    GroupView(GroupingModel* model, QWidget* parent) : QTreeView(parent), m_model(model) {
+        setUniformRowHeights(true);
+        setRootIsDecorated(false);
+        setAllColumnsShowFocus(true);
+        setAlternatingRowColors(true);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setExpandsOnDoubleClick(false);
+        // Data rows keep their columns' full width; only group rows step in by level.
+        setIndentation(0);
+    }
+
+  protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override {
+        if (!GroupingModel::isGroup(index)) {
+            QTreeView::drawRow(painter, option, index);
+            return;
+        }
+        const QRect row(0, option.rect.y(), viewport()->width(), option.rect.height());
+        const bool current = selectionModel()->isRowSelected(index.row(), index.parent());
+        painter->fillRect(row, current ? palette().highlight() : palette().button());
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->drawLine(row.bottomLeft(), row.bottomRight());
+        const int left = -header()->offset() + m_model->levelOf(index) * kGroupIndent;
+        QStyleOption branch;
+        branch.initFrom(this);
+        branch.rect = QRect(left, row.y(), kGroupIndent, row.height());
+        branch.state = QStyle::State_Children | QStyle::State_Item;
+        if (isExpanded(index))
+            branch.state |= QStyle::State_Open;
+        style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, painter, this);
+        painter->setPen(
+            palette().color(current ? QPalette::HighlightedText : QPalette::ButtonText));
+        const QRect text = row.adjusted(left + kGroupIndent + 2, 0, -4, 0);
+        painter->drawText(
+            text, Qt::AlignVCenter | Qt::AlignLeft,
+            fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (event->button() == Qt::LeftButton && GroupingModel::isGroup(index)) {
+            setCurrentIndex(index);
+            setExpanded(index, !isExpanded(index));
+            return;
+        }
+        QTreeView::mousePressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        QMenu menu(this);
+        const bool grouped = !m_model->levels.isEmpty();
+        menu.addAction(QStringLiteral("Buka semua kelompok"), this, &QTreeView::expandAll)
+            ->setEnabled(grouped);
+        menu.addAction(QStringLiteral("Tutup semua kelompok"), this, &QTreeView::collapseAll)
+            ->setEnabled(grouped);
+        menu.exec(event->globalPos());
+    }
+
+  private:
+    GroupingModel* m_model;
+};
+
+} // namespace
+
+// The footer row: each footer total under its column, the others from the left edge.
+class FooterBar : public QWidget {
+  public:
+    FooterBar(GroupingModel* model, QTreeView* view, QWidget* parent)
+        : QWidget(parent), m_model(model), m_view(view) {
+        QFont bold = font();
+        bold.setBold(true);
+        setFont(bold);
+    }
+    QSize sizeHint() const override { return {200, fontMetrics().height() + 10}; }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().button());
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawLine(rect().topLeft(), rect().topRight());
+        painter.setPen(palette().color(QPalette::ButtonText));
+        const QStringList texts = m_model->footerTexts();
+        const QHeaderView* header = m_view->header();
+        const int base = m_view->viewport()->mapTo(m_view, QPoint(0, 0)).x();
+        // The free totals in a line from the left, then each column's total ending at its
+        // column's right edge, moved right where it would cover the one before.
+        int next = 6;
+        std::vector<std::pair<int, int>> attached; // right edge, item
+        for (int i = 0; i < texts.size(); ++i) {
+            const int column = m_model->columnOf(m_model->footerItems[i].column);
+            if (m_model->footerItems[i].column.isEmpty()) {
+                const int width = fontMetrics().horizontalAdvance(texts[i]);
+                painter.drawText(QRect(next, 0, width, height()), Qt::AlignVCenter, texts[i]);
+                next += width + 28;
+            } else if (column >= 0 && !header->isSectionHidden(column)) {
+                attached.emplace_back(base + header->sectionViewportPosition(column) +
+                                          header->sectionSize(column) - 4,
+                                      i);
+            }
+        }
+        std::sort(attached.begin(), attached.end());
+        for (const auto& [right, i] : attached) {
+            const int width = fontMetrics().horizontalAdvance(texts[i]);
+            const int left = std::max(right - width, next);
+            painter.drawText(QRect(left, 0, width, height()), Qt::AlignVCenter, texts[i]);
+            next = left + width + 16;
+        }
+    }
+
+  private:
+    GroupingModel* m_model;
+    QTreeView* m_view;
+};
+
+GroupingGrid::GroupingGrid(QWidget* parent) : QWidget(parent) {
+    m_model = new GroupingModel(this);
+    m_panel = new FieldPanel(
+        this, {},
+        QStringLiteral("Seret judul kolom ke sini untuk mengelompokkan menurut kolom itu"), this);
+    m_view = new GroupView(m_model, this);
+    m_header = new GridHeader(this);
+    m_view->setHeader(m_header);
+    m_view->setModel(m_model);
+    // After setHeader, which turns both off for a view that does not sort by itself.
+    m_header->setSectionsClickable(true);
+    m_header->setSortIndicatorShown(true);
+    m_footer = new FooterBar(m_model, m_view, this);
+    m_footer->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_panel);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_footer);
+
+    // Queued: the panel's buttons are rebuilt only after the drag that moved them has ended.
+    connect(m_panel, &FieldPanel::fieldDropped, this, &GroupingGrid::panelDropped,
+            Qt::QueuedConnection);
+    connect(
+        m_panel, &FieldPanel::fieldDraggedOut, this,
+        [this](int column) { ungroup(m_model->columns()[column].field); }, Qt::QueuedConnection);
+    connect(m_panel, &FieldPanel::fieldClicked, this, &GroupingGrid::toggleGroupOrder,
+            Qt::QueuedConnection);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &GroupingGrid::showGrouping);
+    connect(m_header, &QHeaderView::sectionMoved, this, &GroupingGrid::showGrouping);
+    auto repaintFooter = [this] { m_footer->update(); };
+    connect(m_header, &QHeaderView::sectionResized, m_footer, repaintFooter);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, repaintFooter);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                const int row = m_model->datasetRow(current);
+                if (m_syncing || row < 0)
+                    return;
+                m_syncing = true;
+                m_model->dataset()->moveTo(row);
+                m_syncing = false;
+            });
+}
+
+GroupingGrid::~GroupingGrid() = default;
+
+void GroupingGrid::setDataset(Query* dataset, const QList<GridColumn>& columns) {
+    m_model->setDataset(dataset, columns);
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].width > 0)
+            m_header->resizeSection(i, columns[i].width);
+    // The dataset moves in bursts (a print walks every row): follow once they settle.
+    connect(dataset, &Query::currentChanged, this, [this] {
+        if (m_syncing || m_followPending)
+            return;
+        m_followPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_followPending = false;
+            followDataset();
+        });
+    });
+}
+
+void GroupingGrid::setGroupSummaries(const QList<SummaryItem>& items) {
+    m_model->groupItems = items;
+    m_model->rebuild();
+}
+
+void GroupingGrid::setFooterSummaries(const QList<SummaryItem>& items) {
+    m_model->footerItems = items;
+    m_model->rebuild();
+}
+
+QAbstractItemModel* GroupingGrid::model() const {
+    return m_model;
+}
+
+QStringList GroupingGrid::footerTexts() const {
+    return m_model->footerTexts();
+}
+
+int GroupingGrid::columnOf(const QString& field) const {
+    return m_model->columnOf(field);
+}
+
+void GroupingGrid::groupBy(const QString& field, int level) {
+    const int column = columnOf(field);
+    if (column < 0)
+        return;
+    bool descending = false;
+    const int existing = m_model->levelOfColumn(column);
+    if (existing >= 0) {
+        descending = m_model->levels.takeAt(existing).descending;
+    } else if (m_model->sortColumn == column) {
+        descending = m_model->sortDescending;
+        m_model->sortColumn = -1;
+    }
+    const int size = static_cast<int>(m_model->levels.size());
+    m_model->levels.insert(level < 0 || level > size ? size : level, {column, descending});
+    m_model->rebuild();
+}
+
+void GroupingGrid::ungroup(const QString& field) {
+    const int level = m_model->levelOfColumn(columnOf(field));
+    if (level < 0)
+        return;
+    m_model->levels.removeAt(level);
+    m_model->rebuild();
+}
+
+QStringList GroupingGrid::groupFields() const {
+    QStringList out;
+    for (const GroupingModel::Level& level : std::as_const(m_model->levels))
+        out << m_model->columns()[level.column].field;
+    return out;
+}
+
+void GroupingGrid::sortBy(const QString& field, Qt::SortOrder order) {
+    const int column = columnOf(field);
+    if (column < 0)
+        return;
+    const int level = m_model->levelOfColumn(column);
+    if (level >= 0) {
+        m_model->levels[level].descending = order == Qt::DescendingOrder;
+    } else {
+        m_model->sortColumn = column;
+        m_model->sortDescending = order == Qt::DescendingOrder;
+    }
+    m_model->rebuild();
+}
+
+void GroupingGrid::setFilter(const QString& field, const QString& text) {
+    const int column = columnOf(field);
+    if (column < 0)
+        return;
+    m_header->setFilterText(column, text);
+    QStringList filters = m_model->filters();
+    filters[column] = text;
+    m_model->setFilters(filters);
+    m_model->rebuild();
+}
+
+void GroupingGrid::applyFilterEditors() {
+    QStringList filters;
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        filters << m_header->filterText(i);
+    if (filters == m_model->filters())
+        return;
+    m_model->setFilters(filters);
+    m_model->rebuild();
+}
+
+void GroupingGrid::headerClicked(int column) {
+    const bool again = m_model->sortColumn == column;
+    sortBy(m_model->columns()[column].field,
+           again && !m_model->sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void GroupingGrid::panelDropped(int column, int position) {
+    const int existing = m_model->levelOfColumn(column);
+    groupBy(m_model->columns()[column].field,
+            existing >= 0 && position > existing ? position - 1 : position);
+}
+
+void GroupingGrid::toggleGroupOrder(int column) {
+    const int level = m_model->levelOfColumn(column);
+    if (level < 0)
+        return;
+    sortBy(m_model->columns()[column].field,
+           m_model->levels[level].descending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+// After every rebuild and column move: grouped columns leave the grid for the panel, the
+// sort indicator, the filter fields and the footer follow.
+void GroupingGrid::showGrouping() {
+    // Each button's arrow points the way the header's sort arrow does for that direction.
+    QList<FieldPanel::Field> fields;
+    for (const GroupingModel::Level& level : std::as_const(m_model->levels))
+        fields << FieldPanel::Field{
+            level.column,
+            caption(m_model->columns()[level.column]) +
+                (level.descending ? QStringLiteral(" \u25B2") : QStringLiteral(" \u25BC"))};
+    m_panel->setFields(fields);
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        m_view->setColumnHidden(i, m_model->levelOfColumn(i) >= 0);
+    if (m_model->sortColumn >= 0)
+        m_header->setSortIndicator(m_model->sortColumn, m_model->sortDescending
+                                                            ? Qt::DescendingOrder
+                                                            : Qt::AscendingOrder);
+    else
+        m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    fitColumns();
+    m_header->placeEditors();
+    m_footer->setVisible(!m_model->footerItems.isEmpty());
+    m_footer->update();
+}
+
+void GroupingGrid::followDataset() {
+    Query* dataset = m_model->dataset();
+    if (!dataset || !dataset->isOpen() || dataset->recNo() < 0)
+        return;
+    QModelIndex index = m_model->indexOfRow(dataset->recNo());
+    if (!index.isValid())
+        return; // filtered out
+    // Stop at the outermost closed group: following the dataset opens nothing.
+    QModelIndexList chain;
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        chain.prepend(p);
+    for (const QModelIndex& group : std::as_const(chain))
+        if (!m_view->isExpanded(group)) {
+            index = group;
+            break;
+        }
+    m_syncing = true;
+    m_view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    m_view->scrollTo(index);
+    m_syncing = false;
+}
+
+// Columns without a set width fit their header and the texts of the first rows, once, when
+// rows first arrive; after that the widths are the user's.
+void GroupingGrid::fitColumns() {
+    Query* dataset = m_model->dataset();
+    if (m_fitted || !dataset || !dataset->isOpen() || dataset->isEmpty())
+        return;
+    m_fitted = true;
+    const QFontMetrics cells(m_view->font());
+    const QFontMetrics headers(m_header->font());
+    const int rows = std::min(dataset->recordCount(), 200);
+    const QList<GridColumn>& columns = m_model->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].width > 0)
+            continue;
+        int width = headers.horizontalAdvance(caption(columns[i])) + 28; // and the sort arrow
+        const int field = dataset->fieldIndex(columns[i].field);
+        for (int row = 0; field >= 0 && row < rows; ++row)
+            width = std::max(width, cells.horizontalAdvance(cellText(dataset->column(field), row,
+                                                                     columns[i].displayFormat)) +
+                                        14);
+        m_header->resizeSection(i, std::min(width, 320));
+    }
+}

@@ -1,0 +1,35 @@
+#include "widgets/tablewindow.h"
+
+#include "core/guard.h"
+#include "data/table.h"
+
+#include <QVBoxLayout>
+
+TableWindow::TableWindow(const QString& name, const QString& caption, Table* table,
+                         QList<EditableColumn> columns, QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    resize(1000, 640);
+    setWindowState(Qt::WindowMaximized);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    DBGrid1 = new EditableGrid(table, std::move(columns), this);
+    DBGrid1->setObjectName("DBGrid1");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(DBGrid1, 1);
+}
+
+void TableWindow::FormClose() {
+    DBGrid1->post();
+    DBGrid1->table()->close();
+}
+
+void TableWindow::reject() {
+    if (core::runCommand([this] { FormClose(); }))
+        QDialog::reject();
+}
