@@ -1,11 +1,17 @@
 #include "core/guard.h"
+#include "daily/urekaptab.h"
 #include "data/uDm.h"
+#include "monthend/aplikasibunga.h"
+#include "tests/support/bankfixtures.h"
 #include "tests/support/fakes.h"
 #include "tests/support/testdb.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTest>
+#include <csignal>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -16,6 +22,17 @@ void dbserver(const QString& command) {
     process.start(QStringLiteral(TABUNGAN_SOURCE_DIR "/scripts/dbserver"), {command});
     QVERIFY2(process.waitForFinished(120000), "dbserver did not finish");
     QVERIFY2(process.exitCode() == 0, process.readAll().constData());
+}
+
+// Kills the server (as a power cut would) a while after it is called, from another thread:
+// the command under test runs on this one and is waiting for the server at that moment.
+std::thread killServerAfter(int milliseconds) {
+    return std::thread([milliseconds] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        QFile pidFile(QStringLiteral(TABUNGAN_SOURCE_DIR "/var/mysql/mysqld.pid"));
+        if (pidFile.open(QIODevice::ReadOnly))
+            ::kill(static_cast<pid_t>(pidFile.readAll().trimmed().toLongLong()), SIGKILL);
+    });
 }
 
 } // namespace
@@ -65,6 +82,82 @@ class TestReliability : public QObject {
         dbserver("start");
         core::runCommand(lookUp);
         QCOMPARE(dialogs.errors().size(), 2);
+        db->reconnect();
+    }
+
+    // The server dies in the middle of the interest application: after it is back, trantab
+    // holds none of that run's rows, and a second run writes each row once.
+    void serverKilledDuringInterestApplication() {
+        RecordingDialogs dialogs;
+        db->reset();
+        db->exec("INSERT INTO protab (ProdukID, SukuBunga, Adm, caraperhitungan, MinimalBunga) "
+                 "VALUES ('P1', 12, 1000, 'STP', 0)");
+        for (int i = 1; i <= 6; ++i)
+            fixture::account(*db, QString("101.A%1").arg(i), QString("Nasabah %1").arg(i), 1000000);
+        // The fourth account's interest row waits long enough for the server to be killed.
+        db->exec("CREATE TRIGGER slow_interest BEFORE INSERT ON trantab FOR EACH ROW "
+                 "IF NEW.rekening = '101.A4' AND NEW.sandi = '31' THEN DO SLEEP(5); END IF");
+        const int before = db->count("trantab");
+        dm->qnomiK->close();
+        dm->qnomiK->open();
+        QCOMPARE(dm->qnomiK->recordCount(), 6);
+
+        std::thread killer = killServerAfter(1000);
+        core::runCommand([] { monthend::applyInterest(*dm->qnomiK, "T01", nullptr); });
+        killer.join();
+        QCOMPARE(dialogs.errors().size(), 1);
+
+        dbserver("start");
+        db->reconnect();
+        QCOMPARE(db->count("trantab"), before);
+        db->exec("DROP TRIGGER slow_interest");
+        dialogs.clear();
+        core::runCommand([] { monthend::applyInterest(*dm->qnomiK, "T01", nullptr); });
+        QVERIFY(dialogs.errors().isEmpty());
+        QCOMPARE(db->count("trantab"), before + 12); // interest and fee for each of six
+        QCOMPARE(db->scalar("SELECT COUNT(DISTINCT rekening, sandi) FROM trantab").toInt(), 12);
+    }
+
+    // The same for the posting of the daily recap into harian.
+    void serverKilledDuringPosting() {
+        RecordingDialogs dialogs;
+        FakeLoginContext context("T01", "101");
+        db->reset();
+        db->exec("INSERT INTO protab (ProdukID, rekbb) VALUES ('P1','201.01'), ('P2','201.02'), "
+                 "('P3','201.03')");
+        db->exec("INSERT INTO rekkas (cabang, rekening) VALUES ('101', '101.01')");
+        const QString today = QDate::currentDate().toString(Qt::ISODate) + " 10:00:00";
+        for (int i = 1; i <= 3; ++i) {
+            const QString rekening = QString("101.P%1").arg(i);
+            fixture::account(*db, rekening, "Nasabah", 0);
+            db->exec(QString("UPDATE tabungan SET ProdukID='P%1' WHERE rekening='%2'")
+                         .arg(i)
+                         .arg(rekening));
+            fixture::transaction(*db, rekening, today, 0, 1000 * i, 1000 * i);
+        }
+        // The cash line, after the three product lines, waits for the kill.
+        db->exec("CREATE TRIGGER slow_posting BEFORE INSERT ON harian FOR EACH ROW "
+                 "IF NEW.kode = '101.01' THEN DO SLEEP(5); END IF");
+        Tfrmrekaptab window;
+        window.batalExecute();
+        QCOMPARE(dm->qRT->recordCount(), 4);
+        dialogs.answers = {true};
+
+        std::thread killer = killServerAfter(1000);
+        window.PostExecute();
+        killer.join();
+        QVERIFY(dialogs.messages().contains("Proses Posting Gagal dilakukan ...."));
+
+        dbserver("start");
+        db->reconnect();
+        QCOMPARE(db->count("harian"), 0);
+        db->exec("DROP TRIGGER slow_posting");
+        dialogs.clear();
+        dialogs.answers = {true};
+        window.batalExecute();
+        window.PostExecute();
+        QCOMPARE(db->count("harian"), 4);
+        QCOMPARE(db->scalar("SELECT COUNT(DISTINCT kode) FROM harian").toInt(), 4);
     }
 };
 

@@ -72,6 +72,14 @@ TestDb::TestDb(const QString& name)
     Connection::instance().close();
 }
 
+void TestDb::reconnect() {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    db.close();
+    if (!db.open())
+        throw std::runtime_error("test server: " + db.lastError().text().toStdString());
+    exec("USE " + m_name);
+}
+
 TestDb::~TestDb() {
     Connection::instance().close();
     {

@@ -19,6 +19,8 @@ class TestDb {
     void reset();
     // Runs statements on a connection of the test's own, apart from the program's.
     void exec(const QString& statement);
+    // The test's own connection again, after the server was restarted.
+    void reconnect();
     QVariant scalar(const QString& statement);
     int count(const QString& table);
     // The base tables of the test database.
