@@ -1,13 +1,20 @@
+#include "core/config.h"
 #include "core/guard.h"
+#include "daily/laporanharian.h"
 #include "daily/urekaptab.h"
 #include "data/uDm.h"
 #include "monthend/aplikasibunga.h"
+#include "reports/localtable.h"
 #include "tests/support/bankfixtures.h"
 #include "tests/support/fakes.h"
+#include "tests/support/reportfakes.h"
 #include "tests/support/testdb.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <csignal>
 #include <memory>
@@ -116,6 +123,63 @@ class TestReliability : public QObject {
         QVERIFY(dialogs.errors().isEmpty());
         QCOMPARE(db->count("trantab"), before + 12); // interest and fee for each of six
         QCOMPARE(db->scalar("SELECT COUNT(DISTINCT rekening, sandi) FROM trantab").toInt(), 12);
+    }
+
+    // A fault of the local store stops a report command with one error box and no report; the
+    // same command works again once the cause is gone.
+    void localStoreFaults_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("table held exclusively elsewhere") << "locked";
+        QTest::newRow("store folder missing") << "missing";
+        QTest::newRow("staging file is not a table") << "garbage";
+    }
+    void localStoreFaults() {
+        QFETCH(QString, fault);
+        RecordingDialogs dialogs;
+        RecordingReportEngine engine;
+        FakeLoginContext context("T01", "101");
+        LocalTable tbtran("tran.db");
+        const QString store = Config::instance().localStore;
+        const QString file = QDir(store).filePath("tran.db");
+        QFile::copy(file, file + ".good");
+
+        // Another holder of the table: its own connection with an exclusive lock, the way a
+        // report tool still reading it would hold it.
+        QSqlDatabase holder = QSqlDatabase::addDatabase("QSQLITE", "holder");
+        if (fault == "locked") {
+            holder.setDatabaseName(file);
+            QVERIFY(holder.open());
+            QSqlQuery(holder).exec("PRAGMA locking_mode=EXCLUSIVE");
+            QVERIFY(QSqlQuery(holder).exec("BEGIN EXCLUSIVE"));
+        } else if (fault == "missing") {
+            Config::instance().localStore = store + "/not-there";
+        } else {
+            QFile garbage(file);
+            QVERIFY(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            garbage.write(QByteArray(4096, 'x'));
+        }
+
+        core::runCommand([&] { daily::MenuItem2Click(tbtran); });
+        QCOMPARE(dialogs.errors().size(), 1);
+        QVERIFY(engine.calls.isEmpty()); // no report shown
+        qInfo() << dialogs.errors();
+
+        // The cause goes away.
+        if (holder.isOpen()) {
+            QSqlQuery(holder).exec("ROLLBACK");
+            holder.close();
+        }
+        Config::instance().localStore = store;
+        if (fault == "garbage") {
+            QFile::remove(file);
+            QFile::copy(file + ".good", file);
+        }
+        core::runCommand([&] { daily::MenuItem2Click(tbtran); });
+        QCOMPARE(dialogs.errors().size(), 1);
+        QVERIFY(!engine.calls.isEmpty());
+        QFile::remove(file + ".good");
+        holder = QSqlDatabase();
+        QSqlDatabase::removeDatabase("holder");
     }
 
     // The same for the posting of the daily recap into harian.
