@@ -162,7 +162,7 @@ class TestReliability : public QObject {
         core::runCommand([&] { daily::MenuItem2Click(tbtran); });
         QCOMPARE(dialogs.errors().size(), 1);
         QVERIFY(engine.calls.isEmpty()); // no report shown
-        qInfo() << dialogs.errors();
+        QVERIFY(dialogs.errors().first().contains("tran.db")); // says which table
 
         // The cause goes away.
         if (holder.isOpen()) {
