@@ -427,6 +427,24 @@ class TestReports : public QObject {
         window->close();
         LocalTable("form5.db").createIfMissing(staging::form5Fields());
     }
+
+    // A report file naming a field its staging table does not have: said in the engine's
+    // window, never a crash.
+    void engineWindowTellsAMissingField() {
+        QTemporaryDir folder;
+        writeFile(folder.filePath("kurang.rpt"),
+                  "table: tran.db\ncolumn: tidakada | Tidak Ada | text | 10\n");
+        const QString saved = Config::instance().reportFolder;
+        Config::instance().reportFolder = folder.path();
+        reports::showReport("c:\\vidazuravu\\kurang.rpt", "BPR KORVENA");
+        Config::instance().reportFolder = saved;
+        ReportWindow* window = lastReportWindow();
+        QVERIFY(window);
+        QVERIFY(!window->document());
+        QVERIFY2(window->failureText().contains("tidakada"), qPrintable(window->failureText()));
+        QVERIFY(dialogs->shown.isEmpty());
+        window->close();
+    }
 };
 
 QTEST_MAIN(TestReports)
