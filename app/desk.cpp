@@ -21,6 +21,9 @@
 #include "login/uLogin.h"
 #include "login/uadmin.h"
 #include "login/ugantipass.h"
+#include "monthend/form5.h"
+#include "monthend/unomitab.h"
+#include "monthend/unomitabK.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -82,6 +85,12 @@ void wireCommands() {
     frmmenu->setCommand(frmmenu->ransaksiAntarCabangHarian1,
                         [] { daily::tacExecute(frmmenu->tbtran); });
     frmmenu->setCommand(frmmenu->MenuItem7, [] { daily::MenuItem7Click(frmmenu->tbtran); });
+    frmmenu->setCommand(frmmenu->NominatifTabungan1, [] { showModal(frmnomitab); });
+    frmmenu->setCommand(frmmenu->NominatifTabungan2, [] { showModal(frmNomiK); });
+    frmmenu->setCommand(frmmenu->ProsesBungaTabungan1,
+                        [] { monthend::Form5Execute(frmmenu->tbform5); });
+    frmmenu->setCommand(frmmenu->Form51, [] { monthend::Form5CExecute(frmmenu->tbform5); });
+    frmmenu->setCommand(frmmenu->DaftarPembayaranPajak1, monthend::DaftarPembayaranPajak1Click);
 }
 
 } // namespace
@@ -97,8 +106,10 @@ void createObjects() {
     frmkelompok = new Tfrmkelompok;
     frmADT = new TfrmADT;
     frmprotab = new Tfrmprotab;
+    frmnomitab = new Tfrmnomitab;
     frmcharttab = new Tfrmcharttab;
     frmadmin = new Tfrmadmin;
+    frmNomiK = new TfrmNomiK;
     frmcaritab = new Tfrmcaritab;
     frmmaintab = new Tfrmmaintab;
     frmganti = new Tfrmganti;
@@ -124,8 +135,10 @@ void destroyObjects() {
     destroy(frmganti);
     destroy(frmmaintab);
     destroy(frmcaritab);
+    destroy(frmNomiK);
     destroy(frmadmin);
     destroy(frmcharttab);
+    destroy(frmnomitab);
     destroy(frmprotab);
     destroy(frmADT);
     destroy(frmkelompok);

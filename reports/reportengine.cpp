@@ -5,6 +5,7 @@
 #include "reports/reportfile.h"
 #include "reports/reportwindow.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QRect>
 
@@ -47,6 +48,10 @@ class PreviewEngine : public ReportEngine {
         } catch (const DataError& e) {
             window->showFailure(job.path, e.text());
         }
+        // Over a modal window (the nominative lists print from one) a plain window would be
+        // blocked behind it; the preview then takes its place as the modal one until closed.
+        if (QApplication::activeModalWidget())
+            window->setWindowModality(Qt::ApplicationModal);
         window->show();
         window->raise();
         window->activateWindow();

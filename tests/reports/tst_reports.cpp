@@ -14,6 +14,7 @@
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -400,6 +401,26 @@ class TestReports : public QObject {
         QVERIFY(window->printAction->isEnabled());
         QVERIFY(window->exportAction->isEnabled());
         QVERIFY(dialogs->shown.isEmpty());
+        window->close();
+    }
+
+    // A window printing while it is modal: its preview comes on top and takes input; with no
+    // modal window the preview stays an ordinary one.
+    void engineWindowOverModalWindow_data() {
+        QTest::addColumn<bool>("fromModal");
+        QTest::newRow("from a modal window") << true;
+        QTest::newRow("from the main window") << false;
+    }
+    void engineWindowOverModalWindow() {
+        QFETCH(bool, fromModal);
+        fillTran({{"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"}});
+        QDialog list;
+        list.setWindowModality(fromModal ? Qt::ApplicationModal : Qt::NonModal);
+        list.show();
+        reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA");
+        ReportWindow* window = lastReportWindow();
+        QVERIFY(window);
+        QCOMPARE(QApplication::activeModalWidget(), fromModal ? window : nullptr);
         window->close();
     }
 

@@ -1,0 +1,334 @@
+#include "core/config.h"
+#include "core/guard.h"
+#include "core/windowhost.h"
+#include "data/uDm.h"
+#include "monthend/form5.h"
+#include "monthend/unomitab.h"
+#include "monthend/unomitabK.h"
+#include "reports/localtable.h"
+#include "tests/support/fakes.h"
+#include "tests/support/reportfakes.h"
+#include "tests/support/testdb.h"
+#include "widgets/groupinggrid.h"
+
+#include <QLocale>
+#include <QSqlRecord>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// Sixty characters.
+const QString address60 =
+    QStringLiteral("Jl. Raya Cibolang Kaler Nomor 123, Kampung Sukamaju RT 04/07");
+
+// One product at 12% a year without a minimum, so a month's interest is 1% of a balance that
+// did not move; a fee of 1,000. Two accounts at 101 (one customer below the tax threshold,
+// with a 60-character address), one at 201 holding 8,000,000 (taxed), none at 301.
+void loadBank(TestDb& db) {
+    db.exec("INSERT INTO protab (ProdukID, cabang, NamaProduk, SukuBunga, Adm, caraperhitungan, "
+            "MinimalBunga, rekbb, rekbunga, rekadm, rekpajak) VALUES "
+            "('STP12', '101', 'Tabungan STP', 12, 1000, 'STP', 0, 'BB', 'BNG', 'ADM', 'PJK')");
+    db.exec(QString("INSERT INTO pin (pinid, nama, alamat, cabang, golongannasabah) VALUES "
+                    "('P1', 'Ani Lestari', '%1', '101', '874'), "
+                    "('P2', 'Budi Santoso', 'Kp. Cibolang', '101', '874'), "
+                    "('P3', 'Citra Dewi', 'Jl. Merdeka 5', '201', '876')")
+                .arg(address60));
+    db.exec("INSERT INTO tabungan (Tanggal, ProdukID, Cabang, rekening, PinID, saldo) VALUES "
+            "('2024-01-02 09:00:00', 'STP12', '101', '101.01.001', 'P1', 1000000), "
+            "('2024-01-02 09:00:00', 'STP12', '101', '101.01.002', 'P2', 2000000), "
+            "('2024-01-02 09:00:00', 'STP12', '201', '201.01.001', 'P3', 8000000)");
+}
+
+const QStringList nomitabFields{"Rekening", "Nama",   "Alamat",     "Sukubunga",
+                                "Saldo",    "Rendah", "Golongan",   "Bunga",
+                                "Adm",      "Pajak",  "Saldoakhir", "Produkid"};
+
+// A staged nominative row as "field=value" texts; the address as the store holds it.
+QStringList nomitabRow(const QString& rekening, const QString& nama, const QString& alamat,
+                       const QString& saldo, const QString& golongan, const QString& bunga,
+                       const QString& pajak, const QString& saldoakhir) {
+    return {"Rekening=" + rekening,
+            "Nama=" + nama,
+            "Alamat=" + alamat,
+            "Sukubunga=12",
+            "Saldo=" + saldo,
+            "Rendah=" + saldo,
+            "Golongan=" + golongan,
+            "Bunga=" + bunga,
+            "Adm=1000",
+            "Pajak=" + pajak,
+            "Saldoakhir=" + saldoakhir,
+            "Produkid=STP12"};
+}
+
+const QStringList row101a = nomitabRow("101.01.001", "Ani Lestari", address60.left(40), "1000000",
+                                       "1", "10000", "0", "1009000");
+const QStringList row101b = nomitabRow("101.01.002", "Budi Santoso", "Kp. Cibolang", "2000000", "2",
+                                       "20000", "0", "2019000");
+const QStringList row201 = nomitabRow("201.01.001", "Citra Dewi", "Jl. Merdeka 5", "8000000", "3",
+                                      "80000", "16000", "8063000");
+
+// The rows of a local-store table as "v v v ..." texts, sorted.
+QStringList stagedTexts(const QString& table, const QStringList& fields) {
+    QStringList rows;
+    for (const QVariantList& values : stagedRows(table, fields)) {
+        QStringList row;
+        for (const QVariant& value : values)
+            row << (value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 15)
+                                                        : value.toString());
+        rows << row.join(' ');
+    }
+    rows.sort();
+    return rows;
+}
+
+QList<QStringList> stagedNomitab() {
+    QList<QStringList> rows;
+    for (const QVariantList& values : stagedRows("nomitab.db", nomitabFields)) {
+        QStringList row;
+        for (int i = 0; i < values.size(); ++i)
+            row << nomitabFields[i] + "=" + values[i].toString();
+        rows << row;
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QStringList toolbarCaptions(QToolBar* toolbar, bool enabledOnly) {
+    QStringList captions;
+    for (QAction* action : toolbar->actions())
+        if (!enabledOnly || action->isEnabled())
+            captions << action->text();
+    return captions;
+}
+
+} // namespace
+
+class TestNominatif : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<TestDb> db;
+    std::unique_ptr<RecordingDialogs> dialogs;
+    std::unique_ptr<RecordingHost> host;
+    std::unique_ptr<FakeLoginContext> context;
+    std::unique_ptr<RecordingReportEngine> engine;
+    std::unique_ptr<LocalTable> tbform5;
+
+    static NominatifWindow* window(const QString& name) {
+        return name == "frmnomitab" ? static_cast<NominatifWindow*>(frmnomitab) : frmNomiK;
+    }
+    void show(NominatifWindow* w) {
+        w->hide();
+        WindowHost::instance().showModal(w);
+    }
+    QStringList engineCall() const {
+        if (engine->calls.size() != 4)
+            return engine->names();
+        return {engine->calls[1].args[0].toString(), engine->calls[2].args[1].toString()};
+    }
+
+  private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+        db = std::make_unique<TestDb>("nominatif");
+        Config::instance().reportFolder = QStringLiteral(TABUNGAN_SOURCE_DIR "/reports/files");
+        dialogs = std::make_unique<RecordingDialogs>();
+        host = std::make_unique<RecordingHost>();
+        context = std::make_unique<FakeLoginContext>("KABAG", "101");
+        engine = std::make_unique<RecordingReportEngine>();
+        dm = new Tdm;
+        frmnomitab = new Tfrmnomitab;
+        frmNomiK = new TfrmNomiK;
+        tbform5 = std::make_unique<LocalTable>("form5.db");
+    }
+    void cleanupTestCase() {
+        tbform5.reset();
+        delete frmNomiK;
+        frmNomiK = nullptr;
+        delete frmnomitab;
+        frmnomitab = nullptr;
+        delete dm;
+        dm = nullptr;
+        engine.reset();
+        context.reset();
+        host.reset();
+        dialogs.reset();
+        db.reset();
+    }
+    void init() {
+        db->reset();
+        loadBank(*db);
+        dialogs->clear();
+        dialogs->answers.clear();
+        engine->clear();
+        context->cabang = "101";
+        frmnomitab->hide();
+        frmNomiK->hide();
+    }
+    void cleanup() { QCOMPARE(dialogs->errors(), QStringList{}); }
+
+    // ---- The two windows
+
+    void windows_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pajakHeader");
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<QStringList>("report");
+        QTest::addColumn<QList<QStringList>>("staged");
+        QTest::newRow("branch") << "frmnomitab"
+                                << "PAJAK" << QStringList{"Refresh", "Cetak", "Tutup"}
+                                << QStringList{"Refresh", "Cetak", "Tutup"}
+                                << QStringList{"c:\\vidazuravu\\nomitabcab.rpt",
+                                               "BPR KORVENA NOMINATIF TABUNGAN CABANG"}
+                                << QList<QStringList>{row101a, row101b};
+        QTest::newRow("consolidated")
+            << "frmNomiK"
+            << "APAJAK" << QStringList{"Refresh",       "Cetak",     "Aplikasi Bunga",
+                                       "Jurnal-Jurnal", "Informasi", "Tutup"}
+            << QStringList{"Refresh", "Cetak", "Aplikasi Bunga", "Tutup"}
+            << QStringList{"c:\\vidazuravu\\nomitabK.rpt",
+                           "BPR KORVENA NOMINATIF TABUNGAN KONSOLIDASI"}
+            << QList<QStringList>{row101a, row101b, row201};
+    }
+    void windows() {
+        QFETCH(QString, name);
+        QFETCH(QString, pajakHeader);
+        QFETCH(QStringList, commands);
+        QFETCH(QStringList, enabled);
+        QFETCH(QStringList, report);
+        QFETCH(QList<QStringList>, staged);
+        NominatifWindow* w = window(name);
+        QCOMPARE(toolbarCaptions(w->ToolBar1, false), commands);
+        QCOMPARE(toolbarCaptions(w->ToolBar1, true), enabled);
+
+        show(w);
+        QAbstractItemModel* model = w->cxGrid1->model();
+        QStringList headers;
+        for (int c = 0; c < model->columnCount(); ++c)
+            headers << model->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, (QStringList{"REKENING", "CABANG", "NAMA", "ALAMAT", "SUKU BUNGA",
+                                       "SALDO", "SALDO TERENDAH", "GOLONGAN", "BUNGA", "adm",
+                                       pajakHeader, "SALDO AKHIR"}));
+        QCOMPARE(model->rowCount(), staged.size());
+        // The grid shows the address whole; the staged copy is cut to 40 characters.
+        QStringList addresses;
+        for (int row = 0; row < model->rowCount(); ++row)
+            addresses << model->index(row, 3).data().toString();
+        QVERIFY(addresses.contains(address60));
+        QCOMPARE(w->cxGrid1->footerTexts().size(), 2);
+        QVERIFY(w->cxGrid1->footerTexts()[0].endsWith(QString::number(staged.size())));
+        QCOMPARE(w->cxGrid1->footerTexts()[1],
+                 staged.size() == 2 ? QString("3.028.000") : QString("11.091.000"));
+
+        w->Cetak->trigger();
+        QCOMPARE(engineCall(), report);
+        QCOMPARE(stagedNomitab(), staged);
+        QVERIFY(engine->rendered[0].contains("Citra Dewi") == (staged.size() == 3));
+    }
+
+    // A second print without a refresh stages the list once more, not twice over.
+    void secondPrint_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("branch") << "frmnomitab";
+        QTest::newRow("consolidated") << "frmNomiK";
+    }
+    void secondPrint() {
+        QFETCH(QString, name);
+        NominatifWindow* w = window(name);
+        show(w);
+        w->Cetak->trigger();
+        const QList<QStringList> first = stagedNomitab();
+        engine->clear();
+        w->Cetak->trigger();
+        QCOMPARE(engine->names().size(), 4);
+        QCOMPARE(stagedNomitab(), first);
+    }
+
+    // The branch list follows the login context's branch; one without accounts still prints.
+    void branchList_data() {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QList<QStringList>>("staged");
+        QTest::newRow("201") << "201" << QList<QStringList>{row201};
+        QTest::newRow("no accounts") << "301" << QList<QStringList>{};
+    }
+    void branchList() {
+        QFETCH(QString, branch);
+        QFETCH(QList<QStringList>, staged);
+        // The consolidated window printed last and, closed, still holds nomitab.db open.
+        show(frmNomiK);
+        frmNomiK->Cetak->trigger();
+        show(frmNomiK);
+        frmNomiK->close();
+        QVERIFY(frmNomiK->tbnomitab.isOpen());
+
+        context->cabang = branch;
+        show(frmnomitab);
+        QCOMPARE(frmnomitab->cxGrid1->model()->rowCount(), staged.size());
+        engine->clear();
+        frmnomitab->Cetak->trigger();
+        QCOMPARE(engine->names().size(), 4);
+        QCOMPARE(stagedNomitab(), staged);
+        show(frmnomitab);
+        frmnomitab->close();
+        QVERIFY(!frmnomitab->tbnomitab.isOpen());
+    }
+
+    void applyInterestFromWindow() {
+        show(frmNomiK);
+        frmNomiK->Aplikasi->trigger();
+        QCOMPARE(dialogs->texts("confirm"),
+                 QStringList{"Yakin akan melakukan Proses Aplikasi Bunga ?"});
+        QStringList rows;
+        for (const QSqlRecord& row :
+             db->records("select concat_ws(' ', cabang, rekening, sandi, round(debet), "
+                         "round(kredit), round(saldo), petugasid) from trantab "
+                         "where sumberdana = 'Proses Akhir Bulan' order by rekening, id"))
+            rows << row.value(0).toString();
+        QCOMPARE(rows, (QStringList{"101 101.01.001 31 0 10000 1010000 KABAG",
+                                    "101 101.01.001 41 1000 0 1009000 KABAG",
+                                    "101 101.01.002 31 0 20000 2020000 KABAG",
+                                    "101 101.01.002 41 1000 0 2019000 KABAG",
+                                    "201 201.01.001 31 0 80000 8080000 KABAG",
+                                    "201 201.01.001 41 1000 0 8079000 KABAG",
+                                    "201 201.01.001 51 16000 0 8063000 KABAG"}));
+    }
+
+    // ---- The main window's Form 5 commands and the tax list
+
+    void form5_data() {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QStringList>("staged");
+        QTest::newRow("branch 101")
+            << "101" << QStringList{"1 1 874 12 1000000", "1 2 874 12 2000000"};
+        QTest::newRow("branch without accounts") << "301" << QStringList{};
+    }
+    // "Form5C" after "Form5" leaves only the branch's rows; the tax list changes nothing.
+    void form5() {
+        QFETCH(QString, branch);
+        QFETCH(QStringList, staged);
+        const QStringList fields{"jumlah", "kelompok", "golonganpemilik", "sukubunga", "saldo"};
+        core::runCommand([&] { monthend::Form5Execute(*tbform5); });
+        QCOMPARE(engineCall(), (QStringList{"c:\\vidazuravu\\form5K.rpt",
+                                            "BPR KORVENA FORM 5 TABUNGAN KONSOLIDASI"}));
+        QCOMPARE(stagedTexts("form5.db", fields),
+                 (QStringList{"1 1 874 12 1000000", "1 2 874 12 2000000", "1 3 876 12 8000000"}));
+
+        engine->clear();
+        context->cabang = branch;
+        core::runCommand([&] { monthend::Form5CExecute(*tbform5); });
+        QCOMPARE(engineCall(), (QStringList{"c:\\vidazuravu\\form5C.rpt",
+                                            "BPR KORVENA FORM 5 TABUNGAN KONSOLIDASI"}));
+        QCOMPARE(stagedTexts("form5.db", fields), staged);
+
+        engine->clear();
+        core::runCommand(monthend::DaftarPembayaranPajak1Click);
+        QCOMPARE(engineCall(), (QStringList{"c:\\vidazuravu\\pajaktabcab.rpt",
+                                            "BPR KORVENA FORM 5 TABUNGAN KONSOLIDASI"}));
+        QCOMPARE(stagedTexts("form5.db", fields), staged);
+    }
+};
+
+QTEST_MAIN(TestNominatif)
+#include "tst_nominatif.moc"
