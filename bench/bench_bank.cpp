@@ -13,11 +13,13 @@
 #include "data/connection.h"
 #include "data/uDm.h"
 #include "login/uLogin.h"
+#include "monthend/unomitabK.h"
 #include "reports/reportengine.h"
 #include "reports/stagingtables.h"
 #include "widgets/groupinggrid.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -200,6 +203,88 @@ void dailyCases() {
     ReportEngine::install(nullptr);
 }
 
+// The same rows written the barest way: one SQLite transaction, one prepared insert.
+double bareSqliteInsert(const Query& list) {
+    const QByteArray path = QDir(Config::instance().localStore).filePath("bare.db").toUtf8();
+    QFile::remove(QString::fromUtf8(path));
+    sqlite3* db = nullptr;
+    sqlite3_open(path.constData(), &db);
+    const char* fields[] = {"rekening", "nama",  "alamat", "sukubunga", "saldo",       "rendah",
+                            "golongan", "bunga", "adm",    "pajak",     "saldo_akhir", "produkid"};
+    sqlite3_exec(db,
+                 "create table nomitab (Rekening varchar(30), Nama varchar(30), Alamat "
+                 "varchar(40), Sukubunga real, Saldo money, Rendah money, Golongan varchar(4), "
+                 "Bunga money, Adm money, Pajak money, Saldoakhir money, Produkid varchar(30))",
+                 nullptr, nullptr, nullptr);
+    int columns[12];
+    for (int i = 0; i < 12; ++i)
+        columns[i] = list.fieldIndex(fields[i]);
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "insert into nomitab values (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insert,
+                       nullptr);
+    for (int row = 0; row < list.recordCount(); ++row) {
+        for (int i = 0; i < 12; ++i) {
+            const Column& c = list.column(columns[i]);
+            if (c.isNull(row)) {
+                sqlite3_bind_null(insert, i + 1);
+            } else if (c.type() == FieldType::Text) {
+                int length = 0;
+                const char* bytes = c.bytes(row, &length);
+                sqlite3_bind_text(insert, i + 1, bytes, length, SQLITE_STATIC);
+            } else {
+                sqlite3_bind_double(insert, i + 1, c.number(row));
+            }
+        }
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    return seconds;
+}
+
+void nominativeCases() {
+    SilentEngine engine;
+    ReportEngine::install(&engine);
+    Result view{"3a the view vnomitab at full size (mariadb client)"};
+    view.seconds = clientSeconds("select * from vnomitab");
+    view.limit = 3.0;
+    view.limitText = "3 s";
+    view.ratio = view.seconds / view.limit;
+    report(view);
+
+    Result refresh{"3b consolidated nominative refresh (TfrmNomiK)"};
+    refresh.seconds = timed([] {
+        frmNomiK->show();
+        QCoreApplication::processEvents();
+    });
+    refresh.limit = view.seconds;
+    refresh.limitText = "the same statement, mariadb client";
+    refresh.ratio = refresh.seconds / refresh.limit;
+    refresh.maxRatio = 1.3;
+    refresh.extra = QString("%1 accounts with saldo_akhir").arg(dm->qnomiK->recordCount());
+    report(refresh);
+
+    Result print{"4 nominative Cetak into nomitab.db"};
+    print.seconds = timed([] {
+        if (!core::runCommand([] { frmNomiK->CetakExecute(); }))
+            throw DataError("Cetak failed");
+    });
+    print.limit = bareSqliteInsert(*dm->qnomiK);
+    print.limitText = "bare SQLite insert, one transaction";
+    print.ratio = print.seconds / print.limit;
+    print.maxRatio = 1.5;
+    print.extra = QString("%1 rows").arg(dm->qnomiK->recordCount());
+    report(print);
+    frmNomiK->close();
+    ReportEngine::install(nullptr);
+}
+
 void writeResults(const QString& path, const QString& database) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -242,6 +327,7 @@ int main(int argc, char** argv) {
         startUpAndLogin("KABAG", "kabag123");
         transactionAnalysis();
         dailyCases();
+        nominativeCases();
     } catch (const DataError& e) {
         std::fprintf(stderr, "bench_bank: %s\n", qPrintable(e.text()));
         return 1;

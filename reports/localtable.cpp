@@ -219,7 +219,7 @@ int LocalTable::fieldIndex(const QString& name) const {
 
 void LocalTable::append() {
     requireOpen();
-    m_row = QVector<QVariant>(m_fields.size());
+    m_row.fill(QVariant(), m_fields.size());
     m_pending = true;
 }
 
@@ -249,6 +249,44 @@ void LocalTable::setField(const QString& name, const QVariant& value) {
     if (field.size > 0 && text.size() > field.size)
         text.truncate(field.size);
     m_row[index] = text;
+}
+
+void LocalTable::setField(int index, const Column& column, int row) {
+    const FieldInfo& field = m_fields[index];
+    const bool numeric = column.type() == FieldType::Float || column.type() == FieldType::Integer;
+    if (m_pending && !column.isNull(row) && field.kind == Kind::Real && numeric) {
+        m_row[index] = column.number(row); // number to number: nothing to convert
+        return;
+    }
+    if (m_pending && !column.isNull(row) && field.kind == Kind::Text &&
+        column.type() == FieldType::Integer) {
+        QByteArray text = QByteArray::number(column.integer(row)); // as decimal text
+        if (field.size > 0 && text.size() > field.size)
+            text.truncate(field.size);
+        m_row[index] = text;
+        return;
+    }
+    if (!m_pending || column.isNull(row) || field.kind != Kind::Text ||
+        column.type() != FieldType::Text) {
+        setField(field.name, column.value(row));
+        return;
+    }
+    // Text to text: the UTF-8 bytes as stored, cut after the field's number of characters.
+    int length = 0;
+    const char* bytes = column.bytes(row, &length);
+    if (field.size > 0) {
+        int characters = 0;
+        int end = 0;
+        while (end < length && characters < field.size) {
+            ++characters;
+            ++end;
+            while (end < length && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+                ++end; // continuation bytes of the same character
+        }
+        length = end;
+    }
+    // The dataset's storage outlives the row: post() binds it without a copy.
+    m_row[index] = QByteArray::fromRawData(bytes, length);
 }
 
 QVariant LocalTable::number(const FieldInfo& field, const QVariant& value) const {
@@ -316,6 +354,9 @@ void LocalTable::post() {
             rc = sqlite3_bind_double(m_insert, i + 1, value.toDouble());
         } else if (value.typeId() == QMetaType::LongLong) {
             rc = sqlite3_bind_int64(m_insert, i + 1, value.toLongLong());
+        } else if (value.typeId() == QMetaType::QByteArray) {
+            const QByteArray& text = *static_cast<const QByteArray*>(value.constData());
+            rc = sqlite3_bind_text(m_insert, i + 1, text.constData(), text.size(), SQLITE_STATIC);
         } else {
             const QByteArray text = value.toString().toUtf8();
             rc =

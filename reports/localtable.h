@@ -41,6 +41,10 @@ class LocalTable {
     // number field.
     void append();
     void setField(const QString& name, const QVariant& value);
+    // The same for a whole column of rows: the field found once by name, the cell copied
+    // straight from the dataset's storage (refills of a hundred thousand rows).
+    int field(const QString& name) const { return fieldIndex(name); }
+    void setField(int index, const Column& column, int row);
     void post();
 
     // Reading: the row presented first after opening.

@@ -30,10 +30,13 @@ void copyRows(LocalTable& table, Query& source, const QList<CopiedField>& fields
     }
     int row = 0;
     try {
+        std::vector<int> targets;
+        for (const CopiedField& f : fields)
+            targets.push_back(table.field(f.field)); // "Field 'x' not found" before any row
         for (; row < rows; ++row) {
             table.append();
             for (int i = 0; i < fields.size(); ++i)
-                table.setField(fields[i].field, source.column(columns[i]).value(row));
+                table.setField(targets[i], source.column(columns[i]), row);
             table.post();
         }
     } catch (...) {
