@@ -65,6 +65,13 @@ double timed(const std::function<void()>& work) {
     return timer.nsecsElapsed() / 1e9;
 }
 
+// The median of three runs: the machine is shared, single runs wander.
+double median3(const std::function<double()>& run) {
+    double runs[] = {run(), run(), run()};
+    std::sort(std::begin(runs), std::end(runs));
+    return runs[1];
+}
+
 // The same statement through the mariadb client, its output thrown away.
 double clientSeconds(const QString& statement) {
     QProcess client;
@@ -141,17 +148,20 @@ void startUpAndLogin(const QString& user, const QString& password) {
 void transactionAnalysis() {
     const qint64 before = bytesSent();
     Result open{"1 transaction analysis opened (qryadt + grid)"};
-    open.seconds = timed([] {
-        frmADT->show();
-        QCoreApplication::processEvents();
+    open.seconds = median3([] {
+        frmADT->close();
+        return timed([] {
+            frmADT->show();
+            QCoreApplication::processEvents();
+        });
     });
-    const qint64 sent = bytesSent() - before;
-    open.limit = clientSeconds("select * from trantab");
+    const qint64 sent = (bytesSent() - before) / 3;
+    open.limit = median3([] { return clientSeconds("select * from trantab"); });
     open.limitText = "mariadb --quick";
     open.ratio = open.seconds / open.limit;
     open.maxRatio = 1.5;
     const double memory = static_cast<double>(dm->qryadt->memoryBytes());
-    open.extra = QString("%1 rows; dataset %2 MB = %3 x the %4 MB sent (limit 2 x)")
+    open.extra = QString("median of 3; %1 rows; dataset %2 MB = %3 x the %4 MB sent (limit 2 x)")
                      .arg(dm->qryadt->recordCount())
                      .arg(memory / 1e6, 0, 'f', 1)
                      .arg(memory / sent, 0, 'f', 2)
@@ -252,22 +262,26 @@ void nominativeCases() {
     SilentEngine engine;
     ReportEngine::install(&engine);
     Result view{"3a the view vnomitab at full size (mariadb client)"};
-    view.seconds = clientSeconds("select * from vnomitab");
+    view.seconds = median3([] { return clientSeconds("select * from vnomitab"); });
     view.limit = 3.0;
     view.limitText = "3 s";
     view.ratio = view.seconds / view.limit;
     report(view);
 
     Result refresh{"3b consolidated nominative refresh (TfrmNomiK)"};
-    refresh.seconds = timed([] {
-        frmNomiK->show();
-        QCoreApplication::processEvents();
+    refresh.seconds = median3([] {
+        frmNomiK->close();
+        return timed([] {
+            frmNomiK->show();
+            QCoreApplication::processEvents();
+        });
     });
     refresh.limit = view.seconds;
     refresh.limitText = "the same statement, mariadb client";
     refresh.ratio = refresh.seconds / refresh.limit;
     refresh.maxRatio = 1.3;
-    refresh.extra = QString("%1 accounts with saldo_akhir").arg(dm->qnomiK->recordCount());
+    refresh.extra =
+        QString("median of 3; %1 accounts with saldo_akhir").arg(dm->qnomiK->recordCount());
     report(refresh);
 
     Result print{"4 nominative Cetak into nomitab.db"};
