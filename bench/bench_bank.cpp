@@ -123,7 +123,8 @@ void startUpAndLogin(const QString& user, const QString& password) {
     start.seconds = timed([] {
         desk::createObjects();
         frmLogin->show();
-        QTest::qWaitForWindowExposed(frmLogin);
+        if (!QTest::qWaitForWindowExposed(frmLogin))
+            throw DataError("the login window did not show");
     });
     start.limit = 1.0;
     start.limitText = "1 s";
@@ -135,7 +136,8 @@ void startUpAndLogin(const QString& user, const QString& password) {
         frmLogin->eduserid->setText(user);
         frmLogin->edpassword->setText(password);
         frmLogin->NxButton1->click();
-        QTest::qWaitForWindowExposed(frmmenu);
+        if (!QTest::qWaitForWindowExposed(frmmenu))
+            throw DataError("the main window did not show");
     });
     login.limit = 0.3;
     login.limitText = "0.3 s";
