@@ -4,6 +4,7 @@
 #include "data/connection.h"
 
 #include <QDateTime>
+#include <charconv>
 #include <cstring>
 #include <mysql.h>
 
@@ -36,6 +37,10 @@ FieldType typeOf(const MYSQL_FIELD& field) {
     default:
         return FieldType::Text;
     }
+}
+
+bool isDecimal(const MYSQL_FIELD& field) {
+    return field.type == MYSQL_TYPE_DECIMAL || field.type == MYSQL_TYPE_NEWDECIMAL;
 }
 
 QDateTime toDateTime(const MYSQL_TIME& t) {
@@ -74,7 +79,7 @@ void MysqlStatement::fail() const {
     // A lost link is dropped so that the next command connects afresh.
     if (isConnectionLost(code))
         Connection::instance().close();
-    throw DataError(text);
+    throw DataError(text, static_cast<int>(code));
 }
 
 void MysqlStatement::execute(const QVariantList& values) {
@@ -162,8 +167,17 @@ void MysqlStatement::execute(const QVariantList& values) {
             b.is_unsigned = f.isUnsigned;
             break;
         case FieldType::Float:
-            f.buffer.resize(sizeof(double));
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            // The client library would turn a DECIMAL's text into a double with the C
+            // library's strtod, which under the users' locale stops at the decimal point
+            // ("8333.33" read as 8333). It hands over the text, and number() reads it.
+            f.isDecimal = isDecimal(fields[i]);
+            if (f.isDecimal) {
+                f.buffer.resize(80); // 65 digits, sign and point at most
+                b.buffer_type = MYSQL_TYPE_STRING;
+            } else {
+                f.buffer.resize(sizeof(double));
+                b.buffer_type = MYSQL_TYPE_DOUBLE;
+            }
             break;
         case FieldType::DateTime:
         case FieldType::Date:
@@ -200,6 +214,22 @@ bool MysqlStatement::fetch() {
     fail();
 }
 
+double MysqlStatement::number(const ResultField& field) const {
+    double v = 0;
+    if (!field.isDecimal) {
+        std::memcpy(&v, field.buffer.data(), sizeof v);
+        return v;
+    }
+    // from_chars knows no locale: the server writes "-1666.67" whatever the workstation's.
+    const char* begin = field.buffer.data();
+    const char* end = begin + std::min<std::size_t>(field.length, field.buffer.size());
+    const auto [stop, error] = std::from_chars(begin, end, v);
+    if (error != std::errc() || stop != end)
+        throw DataError(QStringLiteral("'%1' is not a valid floating point value")
+                            .arg(QString::fromLatin1(begin, static_cast<int>(end - begin))));
+    return v;
+}
+
 QVariant MysqlStatement::value(int index) const {
     const ResultField& f = m_fields[index];
     if (f.isNull)
@@ -210,11 +240,8 @@ QVariant MysqlStatement::value(int index) const {
         std::memcpy(&v, f.buffer.data(), sizeof v);
         return f.isUnsigned ? QVariant(static_cast<qulonglong>(v)) : QVariant(v);
     }
-    case FieldType::Float: {
-        double v;
-        std::memcpy(&v, f.buffer.data(), sizeof v);
-        return v;
-    }
+    case FieldType::Float:
+        return number(f);
     case FieldType::DateTime:
     case FieldType::Date: {
         MYSQL_TIME t;
@@ -257,12 +284,9 @@ void MysqlStatement::appendTo(Column& column, int index) {
         column.appendInteger(v);
         break;
     }
-    case FieldType::Float: {
-        double v;
-        std::memcpy(&v, f.buffer.data(), sizeof v);
-        column.appendNumber(v);
+    case FieldType::Float:
+        column.appendNumber(number(f));
         break;
-    }
     case FieldType::DateTime:
     case FieldType::Date: {
         MYSQL_TIME t;

@@ -37,6 +37,8 @@ class MysqlStatement {
         QString name;
         FieldType type;
         bool isUnsigned = false;
+        bool isDecimal = false; // sent as text; read here, never by the client library
+
         std::vector<char> buffer;
         unsigned long length = 0;
         char isNull = 0;
@@ -44,6 +46,7 @@ class MysqlStatement {
     };
     [[noreturn]] void fail() const;
     QVariant value(int index) const;
+    double number(const ResultField& field) const;
 
     st_mysql* m_mysql;
     st_mysql_stmt* m_stmt;

@@ -8,6 +8,9 @@
 #include "tests/support/testdb.h"
 
 #include <QTest>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 
 class TestData : public QObject {
@@ -208,6 +211,46 @@ class TestData : public QObject {
         QCOMPARE(q.fieldByName("kredit").asFloat(), 2147483648.25);
         QCOMPARE(q.fieldByName("saldo").asFloat(), -5.0);
         QCOMPARE(q.fieldByName("id").asInteger(), 1);
+    }
+
+    // The users' locale writes numbers with a decimal comma; what the server sends is read
+    // the same under it. The test sets the locale itself: its C library conversions are what
+    // cut "8333.33" to 8333.
+    void decimalsReadAlikeUnderTheUsersLocale_data() {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("interest with cents") << "cast(8333.33 as decimal(18,2))" << 8333.33;
+        QTest::newRow("tax with cents") << "cast(-1666.67 as decimal(18,2))" << -1666.67;
+        QTest::newRow("below one rupiah") << "cast(0.30 as decimal(18,2))" << 0.3;
+        QTest::newRow("rate") << "cast(4.5 as decimal(9,4))" << 4.5;
+        QTest::newRow("rate of the view") << "cast(3.65 as decimal(9,4)) / 100 * 12" << 0.438;
+        QTest::newRow("largest balance")
+            << "cast(9999999999999999.99 as decimal(18,2))" << 9999999999999999.99;
+        QTest::newRow("literal") << "1666.67" << 1666.67;
+        QTest::newRow("double") << "cast(4.5 as double)" << 4.5;
+        QTest::newRow("whole") << "cast(5000000 as decimal(18,2))" << 5000000.0;
+    }
+    void decimalsReadAlikeUnderTheUsersLocale() {
+        QFETCH(QString, expression);
+        QFETCH(double, expected);
+        struct UsersLocale {
+            std::string before = std::setlocale(LC_ALL, nullptr);
+            bool set = std::setlocale(LC_ALL, "id_ID.UTF-8") != nullptr;
+            ~UsersLocale() { std::setlocale(LC_ALL, before.c_str()); }
+        } locale;
+        QVERIFY2(locale.set, "locale id_ID.UTF-8 is not installed");
+        // Under it the C library stops at the point: the fault this guards against.
+        QCOMPARE(std::strtod("8333.33", nullptr), 8333.0);
+        db->exec("INSERT INTO trantab (Cabang, rekening, debet, kredit, saldo) VALUES "
+                 "('101', '101A', 0, " +
+                 expression + ", 0)");
+        Query q("q");
+        q.setSql({"select " + expression + " as v, kredit from trantab"});
+        q.open();
+        const double direct = q.fieldByName("v").asFloat();
+        const double stored = q.fieldByName("kredit").asFloat();
+        QCOMPARE(direct, expected);
+        QCOMPARE(stored, std::round(expected * 100) / 100);
     }
 
     void nullToTextFails() {

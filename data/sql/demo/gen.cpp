@@ -10,6 +10,7 @@
 // Build: g++ -std=c++17 -O2 -o gen gen.cpp
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -116,6 +117,13 @@ std::string quoted(const std::string& s) {
             out += c;
     }
     return out + "'";
+}
+
+// A product's rate such as "4.5", read the same whatever the locale.
+double rateOf(const char* text) {
+    double rate = 0;
+    std::from_chars(text, text + std::strlen(text), rate);
+    return rate;
 }
 
 std::string num(int64_t v) {
@@ -666,7 +674,7 @@ int main(int argc, char** argv) {
         auto monthEnd = [&](int64_t endDay) {
             // Interest on the lowest balance of the month (STP) or the closing one (HARIAN),
             // 20% tax above 7.5 million, the fee only when the balance can carry it.
-            const double rate = std::atof(p.rate) / 100.0 / 12.0;
+            const double rate = rateOf(p.rate) / 100.0 / 12.0;
             const int64_t base = p.method == "STP" ? monthLow : bal;
             const int64_t interest =
                 base >= p.minimalBunga ? static_cast<int64_t>(std::llround(base * rate)) : 0;
