@@ -303,7 +303,14 @@ void Query::moveTo(int row) {
     emit currentChanged(m_current);
 }
 
+void Query::checkOpen() const {
+    if (!m_open)
+        throw DataError(
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_name));
+}
+
 void Query::first() {
+    checkOpen();
     moveTo(0);
 }
 

@@ -69,13 +69,16 @@ class Query : public QObject {
     void open();
     void close();
     bool isOpen() const { return m_open; }
+    // Walking a dataset whose opening failed is an error, not an empty walk: a command would
+    // otherwise report success over rows it never saw.
+    void checkOpen() const;
     void execSql();
     int rowsAffected() const { return m_rowsAffected; }
 
     // Navigation over the buffered rows.
     int recordCount() const;
     int recNo() const { return m_current; } // -1 when there is no row
-    void first();
+    void first();                           // the dataset must be open
     void next();
     void prior();
     void last();

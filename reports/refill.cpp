@@ -17,6 +17,7 @@ void empty(LocalTable& table) {
 }
 
 void copyRows(LocalTable& table, Query& source, const QList<CopiedField>& fields) {
+    source.checkOpen();
     const int rows = source.recordCount();
     if (rows == 0)
         return;

@@ -438,6 +438,30 @@ class TestDaily : public QObject {
         QCOMPARE(db->count("harian"), 2);
     }
 
+    // A recap whose refresh failed holds no lines: posting or printing it is a failure, not
+    // an empty success.
+    void recapWhoseRefreshFailed() {
+        context->cabang = "301";
+        frmrekaptab->batalExecute();
+        db->exec("RENAME TABLE rekkas TO rekkas_away");
+        const bool refreshed = core::runCommand([] { frmrekaptab->batalExecute(); });
+        db->exec("RENAME TABLE rekkas_away TO rekkas");
+        QVERIFY(!refreshed);
+        QVERIFY(!dm->qRT->isOpen());
+        dialogs->clear();
+
+        frmrekaptab->PostExecute();
+        QCOMPARE(dialogs->messages(), QStringList{"Proses Posting Gagal dilakukan ...."});
+        QCOMPARE(db->count("harian"), 0);
+
+        engine->clear();
+        core::runCommand([] { frmrekaptab->cetakExecute(); });
+        QCOMPARE(dialogs->errors(),
+                 QStringList{"qRT: Cannot perform this operation on a closed dataset."});
+        QVERIFY(engine->calls.isEmpty());
+        dialogs->clear();
+    }
+
     void postingEmptyRecap() {
         clock->at = QDateTime(QDate(2025, 7, 20), QTime(8, 0));
         frmrekaptab->batalExecute();
