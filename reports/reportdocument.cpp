@@ -5,6 +5,7 @@
 #include "core/dataerror.h"
 #include "core/formats.h"
 #include "core/logincontext.h"
+#include "data/query.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -80,7 +81,10 @@ QFont reportFont(qreal points, bool bold = false) {
 ReportDocument::ReportDocument(const QString& reportFile)
     : m_file(ReportFile::read(reportFile)), m_branch(LoginContext::instance().branch()),
       m_printed(core::now()) {
-    readTable();
+    if (m_file.query.isEmpty())
+        readTable();
+    else
+        readQuery();
 }
 
 ReportDocument::~ReportDocument() = default;
@@ -138,6 +142,34 @@ void ReportDocument::readTable() {
         QVector<QVariant> row(width);
         for (int i = 0; i < width; ++i)
             row[i] = query.value(i);
+        m_rows << row;
+    }
+}
+
+void ReportDocument::readQuery() {
+    Query query(QStringLiteral("report"));
+    query.setSql({m_file.query});
+    query.open();
+    auto column = [&](const QString& field) {
+        const int index = query.fieldIndex(field);
+        if (index < 0)
+            throw DataError(
+                QStringLiteral("Field '%1' not found in the report's query").arg(field));
+        return index;
+    };
+    QVector<int> selected;
+    for (const ReportColumn& c : std::as_const(m_file.columns))
+        selected << column(c.field);
+    const int group = m_file.groupField.isEmpty() ? -1 : column(m_file.groupField);
+    const int width = selected.size() + (group >= 0 ? 1 : 0);
+    for (int r = 0; r < query.recordCount(); ++r) {
+        QVector<QVariant> row(width);
+        for (int i = 0; i < selected.size(); ++i)
+            row[i] = query.column(selected[i]).value(r);
+        if (group >= 0) {
+            const QString value = query.column(group).text(r);
+            row[selected.size()] = m_file.groupPrefix > 0 ? value.left(m_file.groupPrefix) : value;
+        }
         m_rows << row;
     }
 }

@@ -16,8 +16,8 @@ class QTextDocument;
 // a QTextDocument whose column headings repeat on each page, with group and grand totals.
 class ReportDocument {
   public:
-    // Reads the report file and then its staging table from the local store; a DataError
-    // names the file or table that could not be read.
+    // Reads the report file and then its rows: its staging table from the local store, or its
+    // query on the central database; a DataError names what could not be read.
     explicit ReportDocument(const QString& reportFile);
     ~ReportDocument();
 
@@ -41,6 +41,7 @@ class ReportDocument {
     QString expand(QString text, const QString& value = {}) const;
     std::unique_ptr<QTextDocument> body() const;
     void readTable();
+    void readQuery();
 
     ReportFile m_file;
     QString m_branch;

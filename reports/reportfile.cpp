@@ -39,8 +39,10 @@ class Reader {
             readEntry(report, line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
         }
         m_line = 0;
-        if (report.table.isEmpty())
-            fail(QStringLiteral("no table"));
+        if (report.table.isEmpty() == report.query.isEmpty())
+            fail(QStringLiteral("a report reads a table or a query"));
+        if (!report.query.isEmpty() && (!report.whereField.isEmpty() || !report.order.isEmpty()))
+            fail(QStringLiteral("a query selects and orders its rows itself"));
         if (report.columns.isEmpty())
             fail(QStringLiteral("no columns"));
         return report;
@@ -59,6 +61,8 @@ class Reader {
     void readEntry(ReportFile& report, const QString& key, const QString& value) {
         if (key == "table") {
             report.table = value;
+        } else if (key == "query") {
+            report.query = value;
         } else if (key == "bank") {
             report.bank = value;
         } else if (key == "branch") {

@@ -7,7 +7,10 @@
 // Our report file (reports/files/NAME.rpt): UTF-8 text, one "key: value" a line, "#" starts a
 // comment line. Parts of a value are separated by "|". Keys:
 //
-//   table:  tran.db                        the staging table the report reads (required)
+//   table:  tran.db                        the staging table the report reads, or else
+//   query:  select ... from vnomitab ...   a statement on the central database, read afresh
+//                                          at every showing; it selects, filters and orders
+//                                          the rows itself (no where: or order:)
 //   bank:   BPR KORVENA                    first line of every page's header, bold
 //   branch: Cabang {branch}                second header line
 //   title:  DAFTAR TRANSAKSI TABUNGAN      centred title lines, repeatable; the first is large
@@ -41,6 +44,7 @@ struct ReportColumn {
 
 struct ReportFile {
     QString table;
+    QString query;
     QString bank;
     QString branch;
     QStringList titles;
@@ -60,7 +64,7 @@ struct ReportFile {
 
     // Reads and checks a report file; a DataError names the file (and the line) at fault.
     static ReportFile read(const QString& fileName);
-    // Every staging field the report reads.
+    // Every field the report reads.
     QStringList fields() const;
 };
 

@@ -326,7 +326,12 @@ class TestReports : public QObject {
                                           << "line 3: a group is a field or left(field,n)";
         QTest::newRow("page") << table + column + "page: A3\n"
                               << "line 3: page is portrait or landscape";
-        QTest::newRow("no table") << column << ": no table";
+        QTest::newRow("no table") << column << ": a report reads a table or a query";
+        QTest::newRow("table and query") << table + "query: select 1 as rekening\n" + column
+                                         << ": a report reads a table or a query";
+        QTest::newRow("query with order")
+            << "query: select 1 as rekening\norder: rekening\n" + column
+            << ": a query selects and orders its rows itself";
         QTest::newRow("no columns") << table << ": no columns";
     }
     void reportFileFaults() {
@@ -352,8 +357,10 @@ class TestReports : public QObject {
             QTest::newRow(name) << name << t;
         QTest::newRow("REKAPTAB.rpt") << "REKAPTAB.rpt"
                                       << "rekaptab.db";
-        for (const char* name : {"nomitabcab.rpt", "nomitabK.rpt", "pajaktabcab.rpt"})
+        for (const char* name : {"nomitabcab.rpt", "nomitabK.rpt"})
             QTest::newRow(name) << name << "nomitab.db";
+        // Reads the central database itself (checked where the tax list is shown).
+        QTest::newRow("pajaktabcab.rpt") << "pajaktabcab.rpt" << QString();
         for (const char* name : {"form5K.rpt", "form5C.rpt"})
             QTest::newRow(name) << name << "form5.db";
     }
@@ -363,11 +370,12 @@ class TestReports : public QObject {
         const ReportFile report =
             ReportFile::read(QDir(Config::instance().reportFolder).filePath(file));
         QCOMPARE(report.table, table);
+        QCOMPARE(report.query.isEmpty(), !table.isEmpty());
         QList<FieldDef> defs = table == "tran.db"       ? staging::tranFields()
                                : table == "rekaptab.db" ? staging::rekaptabFields()
                                : table == "form5.db"    ? staging::form5Fields()
                                                         : staging::nomitabFields();
-        for (const QString& field : report.fields()) {
+        for (const QString& field : table.isEmpty() ? QStringList() : report.fields()) {
             bool known = false;
             for (const FieldDef& def : defs)
                 known = known || def.name.compare(field, Qt::CaseInsensitive) == 0;
