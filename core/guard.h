@@ -10,6 +10,18 @@ namespace core {
 // for callers that must not go on after a failed step (closing a window with an unwritten row).
 bool runCommand(const std::function<void()>& command);
 
+// Held by a command that must run to its end while it lets the window show its progress (the
+// interest application writes inside one open transaction): as long as it lives, no other
+// command starts, whichever window or timer asks.
+class ExclusiveCommand {
+  public:
+    ExclusiveCommand();
+    ~ExclusiveCommand();
+    ExclusiveCommand(const ExclusiveCommand&) = delete;
+    ExclusiveCommand& operator=(const ExclusiveCommand&) = delete;
+    static bool running();
+};
+
 // Wraps a handler for connect(): every signal-driven command goes through runCommand.
 template <typename F> auto guarded(F handler) {
     return [handler = std::move(handler)](auto&&...) { runCommand(handler); };

@@ -110,5 +110,5 @@ void Connection::rollback() {
 void Connection::fail(const QSqlError& error) {
     if (isConnectionLost(error))
         close();
-    throw DataError(errorText(error));
+    throw DataError(errorText(error), error.nativeErrorCode().toInt());
 }

@@ -78,10 +78,18 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qinstrantab = query("qinstrantab", {"insert into trantab(cabang, rekening, sandi, debet, "
                                         "kredit, saldo, sumberdana, petugasid)",
                                         "values (:p0,:p2,:p3,:p4,:p5,:p6,:p7,:p8)"});
-    qakhirbulan =
-        query("qakhirbulan",
-              {"select count(*) as jumlah from trantab", "where sumberdana='Proses Akhir Bulan'",
-               "and tanggal >= CURDATE() - INTERVAL (DAYOFMONTH(CURDATE()) - 1) DAY"});
+    qakhirbulan = query(
+        "qakhirbulan",
+        {"select count(*) as jumlah, date_format(CURDATE(), '%Y-%m') as bulan,",
+         "DAYOFMONTH(CURDATE()) as hari, DAYOFMONTH(LAST_DAY(CURDATE())) as akhir,",
+         "(select jalan from aplikasibunga where bulan=date_format(CURDATE(), '%Y-%m')) as jalan",
+         "from trantab", "where sumberdana='Proses Akhir Bulan'",
+         "and tanggal >= CURDATE() - INTERVAL (DAYOFMONTH(CURDATE()) - 1) DAY"});
+    qbulanbaru = query("qbulanbaru", {"insert into aplikasibunga (bulan, jalan, petugasid)",
+                                      "values (:bulan, 1, :petugasid)"});
+    qbulanlagi =
+        query("qbulanlagi", {"update aplikasibunga set jalan=jalan+1, petugasid=:petugasid",
+                             "where bulan=:bulan and jalan=:jalan"});
     qcaripetugas = query("qcaripetugas", {"select * from petugas where petugasid=:p0 limit 1"});
     tbprotab = new Table("tbprotab", "protab", this);
     tbtab = new Table("tbtab", "tabungan", this);

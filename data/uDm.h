@@ -20,7 +20,9 @@ class Tdm : public QObject {
     Query* qcaritab;     // one account with its customer, by account number
     Query* qkartutab;    // the transactions of one account
     Query* qinstrantab;  // insert of one month-end row into trantab
-    Query* qakhirbulan;  // how many month-end rows the current month already has
+    Query* qakhirbulan;  // the server's month: its month-end rows, day and runs applied
+    Query* qbulanbaru;   // claims a month's first interest application
+    Query* qbulanlagi;   // claims a further run over the number of runs seen
     Query* qcaripetugas; // one staff user by petugasid
     Query* qryadt;       // every transaction, with the calculated jumlah
     Query* qnomitab;     // the nominative view rows of one branch, with saldo_akhir

@@ -3,13 +3,17 @@
 #include "core/dataerror.h"
 #include "core/dialogs.h"
 #include "core/formats.h"
+#include "core/guard.h"
 #include "data/connection.h"
 #include "data/insertbatch.h"
 #include "data/uDm.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLocale>
 #include <QProgressDialog>
-#include <QSqlDatabase>
 #include <algorithm>
+#include <cstdlib>
 
 namespace monthend {
 
@@ -17,27 +21,83 @@ namespace {
 
 const QString sumberDana = QStringLiteral("Proses Akhir Bulan");
 
+// Server errors that mean another workstation holds or has just taken the month: its key
+// (1062), a lock it keeps while it writes (1205), or a conflicting commit on a cluster (1213).
+bool isClaimConflict(int code) {
+    return code == 1062 || code == 1205 || code == 1213;
+}
+
 QString count(qint64 n) {
     return core::formatFloat(QStringLiteral(",0"), double(n));
 }
 
-// An empty figure counts as not zero; the row that needs it then fails on converting it.
-bool notZero(const Field& figure) {
-    return figure.isNull() || figure.asFloat() != 0;
-}
+// The server's month as the nominative view computes it.
+struct Month {
+    QString key;  // "2026-12"
+    QString name; // "Desember 2026"
+    int day = 0;
+    int lastDay = 0;
+    qint64 rows = 0; // month-end rows already written this month
+    QVariant runs;   // committed runs, NULL before the first
+};
 
-// The month was applied already when its month-end rows exist: only a second Yes goes on.
-bool monthMayBeApplied() {
+Month readMonth() {
     Query& q = *dm->qakhirbulan;
     q.close();
     q.open();
-    const qint64 rows = q.fieldByName("jumlah").asInteger();
-    return rows == 0 ||
+    Month m;
+    m.key = q.fieldByName("bulan").asString();
+    m.name = QLocale().toString(QDate::fromString(m.key + "-01", Qt::ISODate),
+                                QStringLiteral("MMMM yyyy"));
+    m.day = int(q.fieldByName("hari").asInteger());
+    m.lastDay = int(q.fieldByName("akhir").asInteger());
+    m.rows = q.fieldByName("jumlah").asInteger();
+    m.runs = q.fieldByName("jalan").value();
+    return m;
+}
+
+// The question names the month, and warns when the month is not over yet.
+bool confirmed(const Month& month) {
+    QString text = QStringLiteral("Proses Aplikasi Bunga bulan %1.\n").arg(month.name);
+    if (month.day != month.lastDay)
+        text += QStringLiteral("Hari ini tanggal %1, bukan akhir bulan.\n").arg(month.day);
+    if (!core::confirm(text + QStringLiteral("Yakin akan melakukan Proses Aplikasi Bunga ?")))
+        return false;
+    // The month was applied already when its month-end rows exist: only a second Yes goes on.
+    return month.rows == 0 ||
            core::confirm(
                QStringLiteral(
                    "Bulan ini sudah ada %1 transaksi \"%2\": Proses Aplikasi "
                    "Bunga bulan ini sudah pernah dijalankan. Yakin akan menjalankannya lagi ?")
-                   .arg(count(rows), sumberDana));
+                   .arg(count(month.rows), sumberDana));
+}
+
+[[noreturn]] void appliedElsewhere(const Month& month) {
+    throw DataError(QStringLiteral("Proses Aplikasi Bunga bulan %1 sedang atau baru saja "
+                                   "dijalankan di workstation lain. Tidak ada transaksi yang "
+                                   "ditulis.")
+                        .arg(month.name));
+}
+
+// Inside the run's transaction: the month's run number goes from what the officer saw to the
+// next, or the run stops before any row.
+void claimMonth(const Month& month, const QString& userId) {
+    try {
+        Query& q = month.runs.isNull() ? *dm->qbulanbaru : *dm->qbulanlagi;
+        q.close();
+        q.prepare();
+        q.setParam("bulan", month.key);
+        q.setParam("petugasid", userId);
+        if (!month.runs.isNull())
+            q.setParam("jalan", month.runs);
+        q.execSql();
+        if (q.rowsAffected() != 1)
+            appliedElsewhere(month);
+    } catch (const DataError& e) {
+        if (isClaimConflict(e.code()))
+            appliedElsewhere(month);
+        throw;
+    }
 }
 
 // The list's column of a figure, looked up once for all rows.
@@ -47,6 +107,32 @@ int column(const Query& list, const char* name) {
         throw DataError(
             QStringLiteral("%1: Field '%2' not found").arg(list.objectName(), QLatin1String(name)));
     return index;
+}
+
+// An empty figure that a row needs stops the run, naming the account so the product can be
+// mended.
+double figure(const Field& value, const char* name, const QString& rekening) {
+    if (value.isNull())
+        throw DataError(QStringLiteral("Rekening %1: %2 kosong, Proses Aplikasi Bunga dibatalkan.")
+                            .arg(rekening, QLatin1String(name)));
+    return value.asFloat();
+}
+
+// An empty figure counts as not zero: the row that needs it then stops the run.
+bool notZero(const Field& figure) {
+    return figure.isNull() || figure.asFloat() != 0;
+}
+
+// A balance in cents as the server's DECIMAL takes it: whole rupiah as an integer, else exact
+// decimal text (no conversion through a double or the locale).
+QVariant rupiah(qint64 cents) {
+    if (cents % 100 == 0)
+        return cents / 100;
+    const qint64 whole = std::llabs(cents);
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
 void writeRows(Query& list, const QString& userId, QProgressDialog& progress) {
@@ -61,26 +147,33 @@ void writeRows(Query& list, const QString& userId, QProgressDialog& progress) {
     // About a hundred updates, whatever the size of the bank.
     const int step = std::max(100, total / 100);
     for (int row = 0; row < total; ++row) {
-        const Field saldo(&list, cSaldo, row);
         const Field bunga(&list, cBunga, row);
         const Field adm(&list, cAdm, row);
         const Field pajak(&list, cPajak, row);
-        // One row of qinstrantab: p0, p2 to p8. Each balance is the list row's own sum, not
-        // the one of the row written before.
-        auto add = [&](const QString& sandi, double debet, double kredit, double balance) {
-            batch.add({Field(&list, cCabang, row).asString(),
-                       Field(&list, cRekening, row).asString(), sandi, core::roundHalfEven(debet),
-                       core::roundHalfEven(kredit), core::roundHalfEven(balance), sumberDana,
-                       userId});
-        };
-        if (notZero(bunga))
-            add(QStringLiteral("31"), 0, bunga.asFloat(), saldo.asFloat() + bunga.asFloat());
-        if (notZero(adm))
-            add(QStringLiteral("41"), adm.asFloat(), 0,
-                saldo.asFloat() + bunga.asFloat() - adm.asFloat());
-        if (notZero(pajak))
-            add(QStringLiteral("51"), pajak.asFloat(), 0,
-                saldo.asFloat() + bunga.asFloat() - adm.asFloat() - pajak.asFloat());
+        const bool interest = notZero(bunga);
+        const bool fee = notZero(adm);
+        const bool tax = notZero(pajak);
+        if (interest || fee || tax) {
+            const QString cabang = Field(&list, cCabang, row).asString();
+            const QString rekening = Field(&list, cRekening, row).asString();
+            // Amounts go in as whole rupiah; each balance is the one before it plus the
+            // credit minus the debit as written, starting from the account's balance, so
+            // the balances follow from the movements to the rupiah.
+            qint64 balance =
+                std::llround(figure(Field(&list, cSaldo, row), "saldo", rekening) * 100);
+            // One row of qinstrantab: p0, p2 to p8.
+            auto add = [&](const QString& sandi, qint64 debet, qint64 kredit) {
+                balance += (kredit - debet) * 100;
+                batch.add(
+                    {cabang, rekening, sandi, debet, kredit, rupiah(balance), sumberDana, userId});
+            };
+            if (interest)
+                add(QStringLiteral("31"), 0, core::roundHalfEven(figure(bunga, "bunga", rekening)));
+            if (fee)
+                add(QStringLiteral("41"), core::roundHalfEven(figure(adm, "adm", rekening)), 0);
+            if (tax)
+                add(QStringLiteral("51"), core::roundHalfEven(figure(pajak, "pajak", rekening)), 0);
+        }
         if ((row + 1) % step == 0 || row + 1 == total) {
             progress.setLabelText(QStringLiteral("Aplikasi Bunga: %1 dari %2 rekening")
                                       .arg(count(row + 1), count(total)));
@@ -90,33 +183,61 @@ void writeRows(Query& list, const QString& userId, QProgressDialog& progress) {
     batch.finish();
 }
 
+// The progress of a run: no close button, and neither Esc nor the window manager closes it,
+// since the rows are written inside one open transaction until the run ends.
+class RunProgress : public QProgressDialog {
+  public:
+    explicit RunProgress(QWidget* parent) : QProgressDialog(parent) {
+        setWindowTitle(QStringLiteral("Tabungan"));
+        setWindowModality(Qt::ApplicationModal);
+        setCancelButton(nullptr);
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setAutoClose(false);
+        setAutoReset(false);
+        setMinimumDuration(0);
+    }
+    void reject() override {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 } // namespace
 
 void applyInterest(Query& list, const QString& userId, QWidget* window) {
-    if (!core::confirm(QStringLiteral("Yakin akan melakukan Proses Aplikasi Bunga ?")))
-        return;
-    if (!monthMayBeApplied())
+    list.checkOpen();
+    const Month month = readMonth();
+    if (!confirmed(month))
         return;
 
-    QProgressDialog progress(window);
-    progress.setWindowTitle(QStringLiteral("Tabungan"));
-    progress.setWindowModality(Qt::ApplicationModal);
-    // No way out halfway: once confirmed, the month is written whole.
-    progress.setCancelButton(nullptr);
-    progress.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    progress.setMinimumDuration(0);
+    // Nothing else may run meanwhile: a refresh would re-read the list being written, a
+    // second run would write it twice.
+    const core::ExclusiveCommand exclusive;
+    RunProgress progress(window);
     progress.setRange(0, list.recordCount());
     progress.setValue(0);
+    // Up and painted at once: the officer sees the run begin, however long it takes.
+    progress.show();
+    QCoreApplication::processEvents();
 
-    QSqlDatabase db = Connection::instance().database();
-    if (!db.transaction())
-        Connection::instance().fail(db.lastError());
+    Connection& connection = Connection::instance();
+    connection.transaction();
     try {
+        claimMonth(month, userId);
         writeRows(list, userId, progress);
-        if (!db.commit())
-            Connection::instance().fail(db.lastError());
+        connection.commit();
+    } catch (const DataError& e) {
+        connection.rollback();
+        // A cluster refuses the commit of the one of two conflicting transactions that
+        // came second.
+        if (e.code() == 1213)
+            throw DataError(QStringLiteral("Workstation lain mengubah data yang sama pada saat "
+                                           "yang sama (mungkin Proses Aplikasi Bunga bulan %1 "
+                                           "juga). Tidak ada transaksi yang ditulis.")
+                                .arg(month.name));
+        throw;
     } catch (...) {
-        db.rollback();
+        connection.rollback();
         throw;
     }
     if (list.recordCount() > 0)

@@ -1,3 +1,4 @@
+#include "core/config.h"
 #include "core/formats.h"
 #include "core/guard.h"
 #include "data/uDm.h"
@@ -10,9 +11,19 @@
 #include <QHash>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <future>
 #include <memory>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -98,6 +109,39 @@ QString manyAccounts(int count, const QString& lastRow) {
         .arg(lastRow);
 }
 
+// Whole rupiah of an amount, halves to the even neighbour, worked out on cents.
+qint64 halfEven(double amount) {
+    const qint64 cents = std::llround(amount * 100);
+    qint64 whole = cents / 100;
+    const qint64 rest = std::llabs(cents % 100);
+    if (rest > 50 || (rest == 50 && whole % 2 != 0))
+        whole += cents < 0 ? -1 : 1;
+    return whole;
+}
+
+// Another workstation in a thread of its own: it opens a transaction, runs the statements,
+// says so, keeps the transaction open for a while and then commits.
+std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun) {
+    const DatabaseAlias alias = Config::instance().bpr;
+    return std::thread([alias, statements, holdMs, &begun] {
+        {
+            QSqlDatabase db = TestDb::addConnection("other-workstation", alias);
+            db.open();
+            QSqlQuery q(db);
+            q.exec("START TRANSACTION");
+            for (const QString& statement : statements)
+                q.exec(statement);
+            begun.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            q.exec("COMMIT");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("other-workstation");
+    });
+}
+
+const QString thisMonth = "DATE_FORMAT(CURDATE(), '%Y-%m')";
+
 } // namespace
 
 class TestMonthend : public QObject {
@@ -170,6 +214,7 @@ class TestMonthend : public QObject {
 
   private slots:
     void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
         db = std::make_unique<TestDb>("monthend");
         dialogs = std::make_unique<RecordingDialogs>();
         dm = new Tdm;
@@ -186,6 +231,7 @@ class TestMonthend : public QObject {
         db->reset();
         dialogs->clear();
         dialogs->answers.clear();
+        dialogs->onConfirm = nullptr;
     }
 
     void nominativeFigures_data() {
@@ -353,9 +399,9 @@ class TestMonthend : public QObject {
         list.open();
         dialogs->answers = {false};
         apply(list);
-        QCOMPARE(dialogs->texts("confirm"),
-                 QStringList{"Yakin akan melakukan Proses Aplikasi Bunga ?"});
+        QCOMPARE(dialogs->texts("confirm"), QStringList{fixture::interestQuestion(*db)});
         QCOMPARE(db->count("trantab"), 0);
+        QCOMPARE(db->count("aplikasibunga"), 0);
     }
 
     void monthEndRows_data() {
@@ -384,6 +430,16 @@ class TestMonthend : public QObject {
                            "301 301.02.9 41 5000.00 0.00 495100.00",
                            "301 301.02.9 51 20.00 0.00 495080.00",
                            "101 101.01.1 31 0.00 25.00 925.00"};
+        // Each balance is the one before plus the credit minus the debit as written.
+        QTest::newRow("balances chain over amounts with cents")
+            << QStringList{"101|101.01.1|5000000|8333.33|0|1666.67"}
+            << QStringList{"101 101.01.1 31 0.00 8333.00 5008333.00",
+                           "101 101.01.1 51 1667.00 0.00 5006666.00"};
+        QTest::newRow("a balance with cents keeps them")
+            << QStringList{"101|101.01.1|1000.40|10.5|2500.5|0.25"}
+            << QStringList{"101 101.01.1 31 0.00 10.00 1010.40",
+                           "101 101.01.1 41 2500.00 0.00 -1489.60",
+                           "101 101.01.1 51 0.00 0.00 -1489.60"};
         QTest::newRow("balance above 2^31")
             << QStringList{"101|101.01.1|3000000000|5000000.5|10000|1000000.1"}
             << QStringList{"101 101.01.1 31 0.00 5000000.00 3005000000.00",
@@ -477,6 +533,148 @@ class TestMonthend : public QObject {
         QCOMPARE(db->count("trantab"), 3 + written);
     }
 
+    void emptyFigureNamesItsAccount_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("error");
+        const QString end = ", Proses Aplikasi Bunga dibatalkan.";
+        QTest::newRow("interest") << "101|101.01.000123|1000|null|0|0"
+                                  << "Rekening 101.01.000123: bunga kosong" + end;
+        QTest::newRow("fee") << "201|201.01.7|1000|10|null|0"
+                             << "Rekening 201.01.7: adm kosong" + end;
+        QTest::newRow("tax") << "201|201.01.7|1000|0|0|null"
+                             << "Rekening 201.01.7: pajak kosong" + end;
+        QTest::newRow("balance") << "301|301.01.2|null|10|0|0"
+                                 << "Rekening 301.01.2: saldo kosong" + end;
+    }
+    // The whole run rolls back, and the officer learns which account to mend.
+    void emptyFigureNamesItsAccount() {
+        QFETCH(QString, row);
+        QFETCH(QString, error);
+        Query list("list");
+        list.setSql({listSql({"101|101.01.1|900|25|100|5", row, "101|101.01.9|900|25|0|0"})});
+        list.open();
+        apply(list);
+        QCOMPARE(dialogs->errors(), QStringList{error});
+        QCOMPARE(db->count("trantab"), 0);
+        QCOMPARE(db->count("aplikasibunga"), 0);
+    }
+
+    // The whole bank through the view: amounts as written, balances chaining from each
+    // account's balance, and the stored balance equal to the last month-end row.
+    void balancesChainOnTheBank() {
+        nominativeBank();
+        db->exec("DELETE FROM tabungan WHERE ProdukID = 'LAIN'"); // no interest method
+        Bank bank(*db);
+        bank.customer("C8", "874");
+        bank.account("101.02.005", "HAR3", "C8");
+        bank.tx("101.02.005", lastMonth, 1234567.89, 0);
+        bank.tx("101.02.005", today, 0, 0.45);
+        Query& list = *dm->qnomiK;
+        list.close();
+        list.prepare();
+        list.open();
+        QHash<QString, QStringList> expected;
+        for (int row = 0; row < list.recordCount(); ++row) {
+            const QString rekening = list.fieldAt(row, "rekening").asString();
+            qint64 balance = std::llround(list.fieldAt(row, "SALDO").asFloat() * 100);
+            auto add = [&](const char* sandi, qint64 debet, qint64 kredit) {
+                balance += (kredit - debet) * 100;
+                expected[rekening] << QString("%1 %2 %3 %4.%5")
+                                          .arg(sandi)
+                                          .arg(debet)
+                                          .arg(kredit)
+                                          .arg(balance / 100)
+                                          .arg(balance % 100, 2, 10, QChar('0'));
+            };
+            for (const auto& [field, sandi] :
+                 {std::pair{"bunga", "31"}, {"adm", "41"}, {"Pajak", "51"}}) {
+                const double amount = list.fieldAt(row, field).asFloat();
+                if (amount != 0)
+                    add(sandi, field == QString("bunga") ? 0 : halfEven(amount),
+                        field == QString("bunga") ? halfEven(amount) : 0);
+            }
+        }
+        // The fixture's interest, fee and tax have cents somewhere.
+        QVERIFY(db->scalar("SELECT COUNT(*) FROM vnomitab WHERE bunga <> ROUND(bunga) "
+                           "OR Pajak <> ROUND(Pajak)")
+                    .toInt() > 0);
+        apply(*dm->qnomiK);
+        QCOMPARE(dialogs->errors(), QStringList{});
+        QHash<QString, QStringList> written;
+        for (const QSqlRecord& r : db->records(
+                 "SELECT rekening, CONCAT_WS(' ', sandi, ROUND(debet), ROUND(kredit), saldo) "
+                 "FROM trantab WHERE sumberdana = 'Proses Akhir Bulan' ORDER BY id"))
+            written[r.value(0).toString()] << r.value(1).toString();
+        QCOMPARE(written, expected);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM tabungan t WHERE t.saldo <> (SELECT saldo "
+                            "FROM trantab WHERE rekening = t.rekening ORDER BY id DESC LIMIT 1)")
+                     .toInt(),
+                 0);
+    }
+
+    void oneApplicationPerMonth_data() {
+        QTest::addColumn<QStringList>("before");    // what the month holds when asked
+        QTest::addColumn<QStringList>("meanwhile"); // another workstation, while asked
+        QTest::addColumn<int>("holdMs");            // > 0: still writing when ours claims
+        const QString claim = "INSERT INTO aplikasibunga (bulan, jalan, petugasid) VALUES (" +
+                              thisMonth + ", 1, 'TL201')";
+        const QString rows = "INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, "
+                             "saldo, SumberDana) VALUES ('201', '201.01.5', '31', 0, 10, 10, "
+                             "'Proses Akhir Bulan')";
+        QTest::newRow("first run committed while the question was open")
+            << QStringList{} << QStringList{claim, rows} << 0;
+        QTest::newRow("a further run committed while the questions were open")
+            << QStringList{claim, rows} << QStringList{"UPDATE aplikasibunga SET jalan = 2", rows}
+            << 0;
+        QTest::newRow("first run still writing")
+            << QStringList{} << QStringList{claim, rows} << 1500;
+    }
+    // Two officers at two workstations apply the same month: one writes, the other is told.
+    void oneApplicationPerMonth() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, meanwhile);
+        QFETCH(int, holdMs);
+        for (const QString& statement : before)
+            db->exec(statement);
+        std::promise<void> begun;
+        std::thread other;
+        bool acted = false;
+        dialogs->onConfirm = [&] {
+            if (std::exchange(acted, true))
+                return;
+            if (holdMs > 0) {
+                other = otherWorkstation(meanwhile, holdMs, begun);
+                begun.get_future().wait();
+            } else {
+                for (const QString& statement : meanwhile)
+                    db->exec(statement);
+            }
+        };
+        const int rowsBefore = db->count("trantab");
+        Query list("list");
+        list.setSql({listSql({"101|101.01.1|900|25|100|5"})});
+        list.open();
+        apply(list);
+        if (other.joinable())
+            other.join();
+        const QDate today = db->scalar("SELECT CURDATE()").toDate();
+        QCOMPARE(dialogs->errors(),
+                 QStringList{QString("Proses Aplikasi Bunga bulan %1 sedang atau baru saja "
+                                     "dijalankan di workstation lain. Tidak ada transaksi yang "
+                                     "ditulis.")
+                                 .arg(QLocale().toString(today, "MMMM yyyy"))});
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM trantab WHERE rekening = '101.01.1'").toInt(), 0);
+        QCOMPARE(db->count("trantab"), rowsBefore + 1);
+
+        // Asked again, the officer sees the month applied and may still go on.
+        dialogs->clear();
+        apply(list);
+        QCOMPARE(dialogs->errors(), QStringList{});
+        QCOMPARE(dialogs->texts("confirm").size(), 2);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM trantab WHERE rekening = '101.01.1'").toInt(), 3);
+        QCOMPARE(db->scalar("SELECT jalan FROM aplikasibunga").toInt(), before.isEmpty() ? 2 : 3);
+    }
+
     void progressCountsAccounts() {
         Query list("list");
         list.setSql({manyAccounts(1199, "select '101', '101.01.z', 1000, 10, 0, 0")});
@@ -484,17 +682,21 @@ class TestMonthend : public QObject {
         QString label;
         int maximum = -1;
         int value = -1;
-        QTimer::singleShot(0, [&] {
+        // Looks until the first account is counted (the dialog is up before the first one).
+        std::function<void()> look = [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) {
                     label = p->labelText();
                     maximum = p->maximum();
                     value = p->value();
                 }
-        });
+            if (value <= 0)
+                QTimer::singleShot(0, look);
+        };
+        QTimer::singleShot(0, look);
         apply(list);
         QCOMPARE(maximum, 1200);
-        QCOMPARE(value, 200); // the first update after the dialog came up
+        QCOMPARE(value, 200); // the first update the event loop saw
         QCOMPARE(label, QString("Aplikasi Bunga: %1 dari %2 rekening")
                             .arg(core::formatFloat(",0", 200), core::formatFloat(",0", 1200)));
         QCOMPARE(db->count("trantab"), 1200);

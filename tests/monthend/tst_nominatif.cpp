@@ -11,9 +11,12 @@
 #include "tests/support/testdb.h"
 #include "widgets/groupinggrid.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QProgressDialog>
 #include <QSqlRecord>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -278,8 +281,7 @@ class TestNominatif : public QObject {
     void applyInterestFromWindow() {
         show(frmNomiK);
         frmNomiK->Aplikasi->trigger();
-        QCOMPARE(dialogs->texts("confirm"),
-                 QStringList{"Yakin akan melakukan Proses Aplikasi Bunga ?"});
+        QCOMPARE(dialogs->texts("confirm"), QStringList{fixture::interestQuestion(*db)});
         QStringList rows;
         for (const QSqlRecord& row :
              db->records("select concat_ws(' ', cabang, rekening, sandi, round(debet), "
@@ -295,7 +297,79 @@ class TestNominatif : public QObject {
                                     "201 201.01.001 51 16000 0 8063000 KABAG"}));
     }
 
+    // While the month is written the progress stays up, and no command runs: a refresh would
+    // re-read the list being written, a second run would write the month twice.
+    void noCommandDuringApplication() {
+        show(frmNomiK);
+        bool seen = false;
+        bool upAfterEsc = false;
+        bool upAfterClose = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) {
+                    seen = true;
+                    QTest::keyClick(p, Qt::Key_Escape);
+                    upAfterEsc = p->isVisible();
+                    p->close();
+                    upAfterClose = p->isVisible();
+                }
+            frmNomiK->Refresh->trigger();
+            frmNomiK->Aplikasi->trigger();
+        });
+        frmNomiK->Aplikasi->trigger();
+        QVERIFY(seen);
+        QVERIFY(upAfterEsc);
+        QVERIFY(upAfterClose);
+        QCOMPARE(dialogs->texts("confirm").size(), 1);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM trantab WHERE sumberdana = 'Proses Akhir Bulan'")
+                     .toInt(),
+                 7);
+        QCOMPARE(db->scalar("SELECT COUNT(DISTINCT rekening, sandi) FROM trantab").toInt(), 7);
+    }
+
     // ---- The main window's Form 5 commands and the tax list
+
+    // The tax list shows this month's tax of the whole bank, read afresh at each showing,
+    // whatever a nominative window left in nomitab.db.
+    void taxListIsThisMonths_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("nothing opened") << QString();
+        QTest::newRow("branch list shown") << "frmnomitab";
+        QTest::newRow("branch list of 101 printed") << "frmnomitab Cetak";
+        QTest::newRow("consolidated list printed") << "frmNomiK Cetak";
+    }
+    void taxListIsThisMonths() {
+        QFETCH(QString, before);
+        db->exec("UPDATE protab SET SukuBunga = 4.5");
+        db->exec("UPDATE tabungan SET saldo = 8123456.78 WHERE rekening = '201.01.001'");
+        if (!before.isEmpty()) {
+            NominatifWindow* w = window(before.section(' ', 0, 0));
+            show(w);
+            if (before.endsWith("Cetak"))
+                w->Cetak->trigger();
+            w->close();
+        }
+        const QStringList taxReport{"c:\\vidazuravu\\pajaktabcab.rpt",
+                                    "BPR KORVENA FORM 5 TABUNGAN KONSOLIDASI"};
+        auto taxList = [&] {
+            engine->clear();
+            core::runCommand(monthend::DaftarPembayaranPajak1Click);
+            return engine->rendered.value(0);
+        };
+        // 8,123,456.78 at 4.5 % for a month: interest 30,462.96, tax 6,092.59.
+        QString text = taxList();
+        QCOMPARE(engineCall(), taxReport);
+        QVERIFY2(text.contains("Citra Dewi") && text.contains("30.463") && text.contains("6.093") &&
+                     text.contains("Cabang 201"),
+                 qPrintable(text));
+        QVERIFY(!text.contains("101.01.001"));
+        QVERIFY(!text.contains("Tidak ada pajak"));
+
+        db->exec("UPDATE tabungan SET saldo = 9000000 WHERE rekening = '201.01.001'");
+        text = taxList();
+        QCOMPARE(engineCall(), taxReport);
+        QVERIFY2(text.contains("33.750") && text.contains("6.750"), qPrintable(text));
+    }
 
     void form5_data() {
         QTest::addColumn<QString>("branch");

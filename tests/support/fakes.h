@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 // Records every box instead of showing it; confirmations take scripted answers (Yes when
 // none is left).
@@ -24,6 +25,8 @@ class RecordingDialogs : public Dialogs {
     void message(const QString& text) override { shown << Shown{"message", text}; }
     bool confirm(const QString& text) override {
         shown << Shown{"confirm", text};
+        if (onConfirm)
+            onConfirm();
         return answers.isEmpty() ? true : answers.takeFirst();
     }
     void error(const QString& text) override { shown << Shown{"error", text}; }
@@ -35,6 +38,8 @@ class RecordingDialogs : public Dialogs {
 
     QList<Shown> shown;
     QList<bool> answers;
+    // Runs at every question while it is open (another workstation acting meanwhile).
+    std::function<void()> onConfirm;
 };
 
 // Shows windows without blocking and remembers which were opened how.

@@ -42,19 +42,24 @@ QStringList statements(const QString& script) {
 
 } // namespace
 
+QSqlDatabase TestDb::addConnection(const QString& name, const DatabaseAlias& alias) {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
+    db.setHostName(alias.host);
+    db.setPort(alias.port);
+    db.setDatabaseName(alias.database);
+    db.setUserName(alias.user);
+    db.setPassword(alias.password);
+    if (!alias.socket.isEmpty())
+        db.setConnectOptions("UNIX_SOCKET=" + alias.socket);
+    return db;
+}
+
 // The process id keeps test programs of parallel runs (other checkouts) apart on one server.
 TestDb::TestDb(const QString& name)
     : m_name(QStringLiteral("test_%1_%2").arg(name).arg(QCoreApplication::applicationPid())),
       m_connection("test-admin-" + name) {
     Config::instance().load();
-    const DatabaseAlias alias = Config::instance().bpr;
-    QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", m_connection);
-    db.setHostName(alias.host);
-    db.setPort(alias.port);
-    db.setUserName(alias.user);
-    db.setPassword(alias.password);
-    if (!alias.socket.isEmpty())
-        db.setConnectOptions("UNIX_SOCKET=" + alias.socket);
+    QSqlDatabase db = addConnection(m_connection, Config::instance().bpr);
     if (!db.open())
         throw std::runtime_error("test server: " + db.lastError().text().toStdString());
     exec("DROP DATABASE IF EXISTS " + m_name);
@@ -144,6 +149,19 @@ void staff(TestDb& db, const QString& id, const QString& password, const QString
     db.exec(QString("INSERT INTO petugas (petugasid, password, bagian, konsolidasi, nama) "
                     "VALUES (%1, %2, %3, %4, %5)")
                 .arg(quote(id), quote(password), quote(bagian), quote(konsolidasi), quote(nama)));
+}
+
+QString interestQuestion(TestDb& db) {
+    static const char* const months[] = {"Januari",   "Februari", "Maret",    "April",
+                                         "Mei",       "Juni",     "Juli",     "Agustus",
+                                         "September", "Oktober",  "November", "Desember"};
+    const QDate today = db.scalar("SELECT CURDATE()").toDate();
+    QString text = QString("Proses Aplikasi Bunga bulan %1 %2.\n")
+                       .arg(months[today.month() - 1])
+                       .arg(today.year());
+    if (today.day() != today.daysInMonth())
+        text += QString("Hari ini tanggal %1, bukan akhir bulan.\n").arg(today.day());
+    return text + "Yakin akan melakukan Proses Aplikasi Bunga ?";
 }
 
 } // namespace fixture

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/config.h"
+
 #include <QList>
+#include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -30,6 +33,10 @@ class TestDb {
 
     QString storeFolder() const { return m_store.path(); }
 
+    // A connection of its own to the server the alias names, not yet open (another
+    // workstation, or the test's own).
+    static QSqlDatabase addConnection(const QString& name, const DatabaseAlias& alias);
+
   private:
     QString m_name;
     QString m_connection;
@@ -40,4 +47,6 @@ class TestDb {
 namespace fixture {
 void staff(TestDb& db, const QString& id, const QString& password, const QString& bagian,
            const QString& konsolidasi, const QString& nama);
-}
+// The first question of the interest application on the server's today, in Indonesian.
+QString interestQuestion(TestDb& db);
+} // namespace fixture
