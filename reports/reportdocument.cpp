@@ -9,10 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,12 +54,35 @@ class StagingReader {
 constexpr qreal pt = 10;
 
 QFont reportFont(qreal points, bool bold = false) {
-    QFont font(QStringLiteral("Arial"));
+    QFont font;
+    // The bank's forms are set in Arial; where it is missing, a font as narrow keeps a list's
+    // rows on one line (and the list half as long) rather than the wide default sans.
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(qRound(points * pt));
     font.setBold(bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+// A line of text as the font's glyphs side by side, without shaping: measured and painted
+// from the same advances, and many times faster than shaping every cell of a long list.
+QGlyphRun glyphRun(const QRawFont& font, const QString& text, qreal* width) {
+    const QVector<quint32> indexes = font.glyphIndexesForString(text);
+    const QVector<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+    QVector<QPointF> positions(indexes.size());
+    qreal x = 0;
+    for (int i = 0; i < indexes.size(); ++i) {
+        positions[i] = QPointF(x, 0);
+        x += advances[i].x();
+    }
+    *width = x;
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    return run;
 }
 
 const qreal paddingV = 1.5 * pt;
@@ -72,7 +97,8 @@ struct ReportDocument::Style {
     Style(const ReportFile& file, const QRectF& area)
         // Landscape lists carry many columns: a size smaller keeps a row on one line.
         : plain(reportFont(file.landscape ? 7 : 8)), bold(reportFont(plain.pixelSize() / pt, true)),
-          plainMetrics(plain), boldMetrics(bold), width(area.width()) {
+          plainMetrics(plain), boldMetrics(bold), plainGlyphs(QRawFont::fromFont(plain)),
+          boldGlyphs(QRawFont::fromFont(bold)), width(area.width()) {
         qreal y = height(bank) + height(branch) + 4 * pt;
         for (int i = 0; i < file.titles.size(); ++i)
             y += height(i == 0 ? title : subtitle);
@@ -99,6 +125,8 @@ struct ReportDocument::Style {
     const QFont bold;
     const QFontMetricsF plainMetrics;
     const QFontMetricsF boldMetrics;
+    const QRawFont plainGlyphs;
+    const QRawFont boldGlyphs;
     const qreal width;
     qreal headerHeight = 0; // the column headings start below it
     qreal bodyTop = 0;      // below the column headings
@@ -109,11 +137,18 @@ struct ReportDocument::Style {
 ReportDocument::ReportDocument(const QString& reportFile)
     : m_file(ReportFile::read(reportFile)), m_branch(LoginContext::instance().branch()),
       m_printed(core::now()) {
+    m_grandSums = QVector<double>(m_file.columns.size(), 0);
     readTable();
     m_style = std::make_unique<Style>(m_file, paintRect());
     m_style->bodyTop = m_style->headerHeight + lineHeight(Line{LineKind::Headings, 0});
-    sumGroups();
 }
+
+// The open read of the report's rows, in the report's order.
+struct ReportDocument::Source {
+    explicit Source(const QString& path) : reader(path), query(reader.database()) {}
+    StagingReader reader;
+    QSqlQuery query;
+};
 
 ReportDocument::~ReportDocument() = default;
 
@@ -121,8 +156,9 @@ void ReportDocument::readTable() {
     const QString path = QDir(Config::instance().localStore).filePath(m_file.table);
     if (!QFileInfo(path).isFile())
         throw DataError(QStringLiteral("Table does not exist. File: %1").arg(path));
-    StagingReader reader(path);
-    QSqlQuery query(reader.database());
+    m_source = std::make_unique<Source>(path);
+    QSqlQuery& query = m_source->query;
+    query.setForwardOnly(true); // read once: no cache of every row beside ours
     const QString table = QFileInfo(m_file.table).completeBaseName();
     if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
         throw DataError(QStringLiteral("%1: %2").arg(path, query.lastError().databaseText()));
@@ -165,47 +201,62 @@ void ReportDocument::readTable() {
     }
     if (!query.exec())
         throw DataError(QStringLiteral("%1: %2").arg(path, query.lastError().databaseText()));
-    const int width = selected.size();
-    while (query.next()) {
-        QVector<QVariant> row(width);
-        for (int i = 0; i < width; ++i)
-            row[i] = query.value(i);
-        m_rows << row;
-    }
 }
 
-void ReportDocument::sumGroups() {
+bool ReportDocument::readRows(int count) {
+    QSqlQuery& query = m_source->query;
+    // The columns' values, then the group's value.
+    const int width = m_file.columns.size() + (m_file.groupField.isEmpty() ? 0 : 1);
+    for (int i = 0; i < count; ++i) {
+        if (!query.next()) {
+            if (query.lastError().isValid())
+                throw DataError(
+                    QStringLiteral("%1: %2").arg(m_file.table, query.lastError().databaseText()));
+            m_source.reset();
+            finishLines();
+            return true;
+        }
+        QVector<QVariant> row(width);
+        for (int c = 0; c < width; ++c)
+            row[c] = query.value(c);
+        addRow(row);
+    }
+    return false;
+}
+
+void ReportDocument::addRow(const QVector<QVariant>& row) {
     const QList<ReportColumn>& columns = m_file.columns;
     const int count = columns.size();
+    const int r = m_rows.size();
     const bool grouped = !m_file.groupField.isEmpty();
-    // The group's value follows the columns' values in a row.
-    auto groupOf = [&](int row) { return m_rows[row][count].toString(); };
-    m_grandSums = QVector<double>(count, 0);
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (grouped && (r == 0 || groupOf(r) != groupOf(r - 1))) {
-            m_groups << Group{r, r, QVector<double>(count, 0)};
-            m_lines << Line{LineKind::GroupHeading, int(m_groups.size() - 1)};
-        }
-        m_lines << Line{LineKind::Detail, r};
-        for (int c = 0; c < count; ++c) {
-            if (columns[c].total != ReportColumn::Total::Sum)
-                continue;
-            bool ok = false;
-            const double value = m_rows[r][c].toDouble(&ok);
-            if (!ok)
-                continue;
-            m_grandSums[c] += value;
-            if (grouped)
-                m_groups.last().sums[c] += value;
-        }
-        if (grouped) {
-            m_groups.last().to = r + 1;
-            if (r + 1 == m_rows.size() || groupOf(r) != groupOf(r + 1))
-                m_lines << Line{LineKind::GroupTotal, int(m_groups.size() - 1)};
-        }
+    if (grouped && (r == 0 || row[count].toString() != m_rows[r - 1][count].toString())) {
+        if (r > 0)
+            m_lines << Line{LineKind::GroupTotal, int(m_groups.size() - 1)};
+        m_groups << Group{r, r, QVector<double>(count, 0)};
+        m_lines << Line{LineKind::GroupHeading, int(m_groups.size() - 1)};
     }
+    m_rows << row;
+    m_lines << Line{LineKind::Detail, r};
+    for (int c = 0; c < count; ++c) {
+        if (columns[c].total != ReportColumn::Total::Sum)
+            continue;
+        bool ok = false;
+        const double value = row[c].toDouble(&ok);
+        if (!ok)
+            continue;
+        m_grandSums[c] += value;
+        if (grouped)
+            m_groups.last().sums[c] += value;
+    }
+    if (grouped)
+        m_groups.last().to = r + 1;
+}
+
+void ReportDocument::finishLines() {
+    if (!m_groups.isEmpty())
+        m_lines << Line{LineKind::GroupTotal, int(m_groups.size() - 1)};
     bool anyTotal = false;
-    for (const ReportColumn& c : columns)
+    for (const ReportColumn& c : m_file.columns)
         anyTotal = anyTotal || c.total != ReportColumn::Total::None;
     if (m_rows.isEmpty())
         m_lines << Line{LineKind::Empty, 0};
@@ -213,6 +264,16 @@ void ReportDocument::sumGroups() {
         m_lines << Line{LineKind::GrandTotal, 0};
     if (!m_file.signatures.isEmpty())
         m_lines << Line{LineKind::Signatures, 0};
+}
+
+int ReportDocument::rowCount() {
+    while (m_source)
+        readRows(1000);
+    return m_rows.size();
+}
+
+bool ReportDocument::isLaidOut() const {
+    return !m_source && m_nextLine == m_lines.size();
 }
 
 QPageLayout ReportDocument::pageLayout() const {
@@ -341,7 +402,11 @@ qreal ReportDocument::lineHeight(const Line& line) const {
     qreal tallest = metrics.height();
     for (const Cell& cell : cellsOf(line)) {
         const qreal width = s.left[cell.last + 1] - s.left[cell.first] - 2 * paddingH;
-        if (cell.right || cell.text.isEmpty() || metrics.horizontalAdvance(cell.text) <= width)
+        if (cell.right || cell.text.isEmpty())
+            continue;
+        qreal advance = 0;
+        glyphRun(bold ? s.boldGlyphs : s.plainGlyphs, cell.text, &advance);
+        if (advance <= width)
             continue;
         tallest = qMax(tallest, metrics
                                     .boundingRect(QRectF(0, 0, width, 1e6),
@@ -353,8 +418,14 @@ qreal ReportDocument::lineHeight(const Line& line) const {
 
 bool ReportDocument::layOut(int lines) {
     const qreal room = m_style->footerTop - m_style->bodyTop;
-    for (int i = 0; i < lines && m_nextLine < m_lines.size(); ++i, ++m_nextLine) {
+    for (int i = 0; i < lines; ++i, ++m_nextLine) {
+        // Rows are read as the layout reaches them.
+        while (m_nextLine == m_lines.size() && m_source)
+            readRows(200);
+        if (m_nextLine == m_lines.size())
+            break;
         const qreal height = lineHeight(m_lines[m_nextLine]);
+        m_heights << height;
         if (m_pageStarts.isEmpty() || (m_pageFilled > 0 && m_pageFilled + height > room)) {
             m_pageStarts << m_nextLine;
             m_pageFilled = 0;
@@ -365,7 +436,8 @@ bool ReportDocument::layOut(int lines) {
 }
 
 void ReportDocument::layOutAll() {
-    layOut(m_lines.size());
+    while (!layOut(1000)) {
+    }
 }
 
 int ReportDocument::pagesKnown() const {
@@ -408,21 +480,24 @@ void ReportDocument::paintLine(QPainter& painter, const Line& line, qreal y, qre
     if (shade.isValid())
         painter.fillRect(QRectF(0, y, s.width, height), shade);
     const QFontMetricsF& metrics = plain ? s.plainMetrics : s.boldMetrics;
-    painter.setFont(plain ? s.plain : s.bold);
+    const QRawFont& glyphs = plain ? s.plainGlyphs : s.boldGlyphs;
     const qreal baseline = y + paddingV + metrics.ascent();
     for (const Cell& cell : cellsOf(line)) {
         if (cell.text.isEmpty())
             continue;
         const qreal left = s.left[cell.first] + paddingH;
         const qreal right = s.left[cell.last + 1] - paddingH;
-        const qreal advance = metrics.horizontalAdvance(cell.text);
-        if (cell.right)
-            painter.drawText(QPointF(right - advance, baseline), cell.text);
-        else if (advance <= right - left)
-            painter.drawText(QPointF(left, baseline), cell.text);
-        else
+        qreal advance = 0;
+        const QGlyphRun run = glyphRun(glyphs, cell.text, &advance);
+        if (cell.right) {
+            painter.drawGlyphRun(QPointF(right - advance, baseline), run);
+        } else if (advance <= right - left) {
+            painter.drawGlyphRun(QPointF(left, baseline), run);
+        } else {
+            painter.setFont(plain ? s.plain : s.bold);
             painter.drawText(QRectF(left, y + paddingV, right - left, height),
                              Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, cell.text);
+        }
     }
 }
 
@@ -463,9 +538,8 @@ void ReportDocument::paintPage(QPainter& painter, int page) {
     y = s.bodyTop;
     const int first = m_pageStarts[page];
     for (int i = first; i < first + lineCount(page); ++i) {
-        const qreal height = lineHeight(m_lines[i]);
-        paintLine(painter, m_lines[i], y, height);
-        y += height;
+        paintLine(painter, m_lines[i], y, m_heights[i]);
+        y += m_heights[i];
     }
 
     rule(s.footerTop + 3 * pt, 0.5);
@@ -545,7 +619,8 @@ QString ReportDocument::lineText(const Line& line) const {
     return cells.join('\t');
 }
 
-QString ReportDocument::text() const {
+QString ReportDocument::text() {
+    rowCount(); // every row read
     QStringList out =
         QStringList{m_file.bank, expand(m_file.branch)} + titles() + QStringList{printedAt()};
     out << lineText(Line{LineKind::Headings, 0});

@@ -17,9 +17,10 @@ class QPrinter;
 // the header (bank, branch, title lines, date and time printed), the column headings and the
 // footer (page i of n); the body holds the rows with group and grand totals.
 //
-// Reading the rows and laying them out are two steps: the constructor reads every row and
-// sums the groups in one pass, then pages are broken in order, a slice of lines at a time, so
-// that the first page shows before the last is known. Pages are painted straight onto the
+// Reading the rows and laying them out are two steps: the constructor opens the read of the
+// rows in the report's order, and pages are broken in order, a slice of lines at a time, the
+// rows read as the layout reaches them and the group and grand totals summed on the way, so
+// that the first page shows before the last row is read. Pages are painted straight onto the
 // device one after the other; nothing of a page is kept once it is painted.
 class ReportDocument {
   public:
@@ -32,7 +33,7 @@ class ReportDocument {
     ~ReportDocument();
 
     const ReportFile& file() const { return m_file; }
-    int rowCount() const { return m_rows.size(); }
+    int rowCount(); // every row, read first when not yet read
     QPageLayout pageLayout() const;
 
     // Breaks pages over up to `lines` more lines; true once the last page is known.
@@ -40,7 +41,7 @@ class ReportDocument {
     void layOutAll();
     // Lays out up to the page (from 0); false when the report has no such page.
     bool layOutTo(int page);
-    bool isLaidOut() const { return m_nextLine == m_lines.size(); }
+    bool isLaidOut() const;
     int pagesKnown() const; // pages whose lines are all known
     int pageCount() const;  // 0 until the last page is known
 
@@ -61,7 +62,7 @@ class ReportDocument {
     int exportPdf(const QString& pdfFile, const Progress& progress = {});
 
     // The header lines and the body's text as printed, without page breaks.
-    QString text() const;
+    QString text();
     // What one page shows: header, column headings, its lines and its footer.
     QString pageText(int page);
 
@@ -92,13 +93,18 @@ class ReportDocument {
         QVector<double> sums; // per column with a sum total
     };
 
-    struct Style; // fonts, metrics and column positions
+    struct Style;  // fonts, metrics and column positions
+    struct Source; // the open read of the rows
 
     QStringList titles() const;
     QString printedAt() const;
     QString expand(QString text, const QString& value = {}) const;
+    // Opens the read of the report's rows; readRows() takes them as the layout needs them and
+    // builds the lines, group and grand totals on the way; true once every row is read.
     void readTable();
-    void sumGroups();
+    bool readRows(int count);
+    void addRow(const QVector<QVariant>& row);
+    void finishLines();
     QString cellText(int row, int column) const;
     QString groupValue(int group) const;
     QVector<Cell> cellsOf(const Line& line) const;
@@ -112,11 +118,13 @@ class ReportDocument {
     QString m_branch;
     QDateTime m_printed;
     QVector<QVector<QVariant>> m_rows; // the columns' values, then the group's value
+    std::unique_ptr<Source> m_source;  // while rows are left to read
     std::unique_ptr<Style> m_style;
 
     QVector<Group> m_groups;
     QVector<double> m_grandSums;
     QVector<Line> m_lines;
+    QVector<qreal> m_heights;  // of the lines placed
     QVector<int> m_pageStarts; // the first line of each page begun
     int m_nextLine = 0;        // the first line not yet placed
     qreal m_pageFilled = 0;    // of the last page begun

@@ -131,8 +131,8 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     connect(previous, &QAction::triggered, this, [this] { setCurrentPage(currentPage() - 1); });
     connect(next, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
     connect(last, &QAction::triggered, this, [this] {
-        m_document->layOutAll();
-        setCurrentPage(m_document->pageCount() - 1);
+        if (layingOut([this] { m_document->layOutAll(); }))
+            setCurrentPage(m_document->pageCount() - 1);
     });
     connect(fitWidth, &QAction::triggered, this, &ReportWindow::fitWidth);
     connect(fitPage, &QAction::triggered, this, &ReportWindow::fitPage);
@@ -144,6 +144,7 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
 ReportWindow::~ReportWindow() = default;
 
 void ReportWindow::showReport(std::unique_ptr<ReportDocument> document) {
+    document->layOutTo(0); // the page shown first; a row it cannot read fails the report here
     m_document = std::move(document);
     m_printer.setPageLayout(m_document->pageLayout());
     m_printer.setDocName(windowTitle());
@@ -173,12 +174,25 @@ void ReportWindow::enableActions(bool enabled) {
         action->setEnabled(enabled);
 }
 
+bool ReportWindow::layingOut(const std::function<void()>& layout) {
+    try {
+        layout();
+        return true;
+    } catch (const DataError& e) {
+        showFailure(m_document->file().table, e.text());
+        return false;
+    }
+}
+
 void ReportWindow::layOutSlice() {
     QElapsedTimer slice;
     slice.start();
     bool done = m_document->isLaidOut();
-    while (!done && !slice.hasExpired(sliceMilliseconds))
-        done = m_document->layOut(100);
+    if (!layingOut([&] {
+            while (!done && !slice.hasExpired(sliceMilliseconds))
+                done = m_document->layOut(100);
+        }))
+        return;
     if (done) {
         m_layoutSlices.stop();
         m_page->update(); // its footer now carries the page count
@@ -207,9 +221,8 @@ int ReportWindow::currentPage() const {
 }
 
 void ReportWindow::setCurrentPage(int page) {
-    if (!m_document)
+    if (!m_document || !layingOut([this, page] { m_document->layOutTo(page); }))
         return;
-    m_document->layOutTo(page);
     page = qBound(0, page, m_document->pagesKnown() - 1);
     m_page->setPage(page);
     m_scroll->verticalScrollBar()->setValue(0);

@@ -25,7 +25,7 @@ class ReportWindow : public QWidget {
     void showReport(std::unique_ptr<ReportDocument> document);
     void showFailure(const QString& reportFile, const QString& reason);
 
-    const ReportDocument* document() const { return m_document.get(); }
+    ReportDocument* document() const { return m_document.get(); }
     QString failureText() const;
     int pageCount() const;   // 0 until known
     int currentPage() const; // from 0
@@ -41,6 +41,8 @@ class ReportWindow : public QWidget {
 
   private:
     void enableActions(bool enabled);
+    // Runs layout work; a row that cannot be read ends the preview with the reason.
+    bool layingOut(const std::function<void()>& layout);
     void layOutSlice();
     void showPageNumber();
     void zoomBy(qreal factor);
