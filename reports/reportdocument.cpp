@@ -503,7 +503,7 @@ void ReportDocument::paintLine(QPainter& painter, const Line& line, qreal y, qre
 
 bool ReportDocument::layOutTo(int page) {
     while (!isLaidOut() && pagesKnown() <= page)
-        layOut(500);
+        layOut(20);
     return page >= 0 && page < pagesKnown();
 }
 
