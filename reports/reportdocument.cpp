@@ -7,19 +7,19 @@
 #include "core/logincontext.h"
 #include "data/query.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLocale>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
+#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextTable>
 #include <atomic>
 
 namespace {
@@ -50,42 +50,109 @@ class StagingReader {
     QString m_connection;
 };
 
-enum class LineKind { Detail, GroupHeading, GroupTotal, GrandTotal, Empty };
-
-struct Line {
-    LineKind kind;
-    QStringList cells; // one per column; headings and empty lines use the first only
-};
-
-double sumOf(const QVector<QVector<QVariant>>& rows, int from, int to, int column) {
-    double sum = 0;
-    for (int r = from; r < to; ++r) {
-        bool ok = false;
-        const double value = rows[r][column].toDouble(&ok);
-        if (ok)
-            sum += value;
-    }
-    return sum;
-}
+// Layout units: 1/720 inch, ten to the point. Fonts are sized in them, so the page breaks are
+// the same on the screen, the printer and the PDF.
+constexpr qreal pt = 10;
 
 QFont reportFont(qreal points, bool bold = false) {
-    QFont font(QStringLiteral("Arial"));
+    QFont font;
+    // The bank's forms are set in Arial; where it is missing, a font as narrow keeps a list's
+    // rows on one line (and the list half as long) rather than the wide default sans.
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("DejaVu Sans Condensed")});
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
+    font.setPixelSize(qRound(points * pt));
     font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
+// A line of text as the font's glyphs side by side, without shaping: measured and painted
+// from the same advances, and many times faster than shaping every cell of a long list.
+QGlyphRun glyphRun(const QRawFont& font, const QString& text, qreal* width) {
+    const QVector<quint32> indexes = font.glyphIndexesForString(text);
+    const QVector<QPointF> advances = font.advancesForGlyphIndexes(indexes);
+    QVector<QPointF> positions(indexes.size());
+    qreal x = 0;
+    for (int i = 0; i < indexes.size(); ++i) {
+        positions[i] = QPointF(x, 0);
+        x += advances[i].x();
+    }
+    *width = x;
+    QGlyphRun run;
+    run.setRawFont(font);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    return run;
+}
+
+const qreal paddingV = 1.5 * pt;
+const qreal paddingH = 4 * pt;
+const QColor darkShade(210, 210, 210);
+const QColor lightShade(238, 238, 238);
+const QString signatureLine = QStringLiteral("\n\n\n\n(________________________)");
+
 } // namespace
+
+struct ReportDocument::Style {
+    Style(const ReportFile& file, const QRectF& area)
+        // Landscape lists carry many columns: a size smaller keeps a row on one line.
+        : plain(reportFont(file.landscape ? 7 : 8)), bold(reportFont(plain.pixelSize() / pt, true)),
+          plainMetrics(plain), boldMetrics(bold), plainGlyphs(QRawFont::fromFont(plain)),
+          boldGlyphs(QRawFont::fromFont(bold)), width(area.width()) {
+        qreal y = height(bank) + height(branch) + 4 * pt;
+        for (int i = 0; i < file.titles.size(); ++i)
+            y += height(i == 0 ? title : subtitle);
+        headerHeight = y + 10 * pt;
+        footerTop = area.height() - height(small) - 8 * pt;
+        int share = 0;
+        for (const ReportColumn& c : file.columns)
+            share += c.width;
+        int before = 0;
+        for (const ReportColumn& c : file.columns) {
+            left << width * before / share;
+            before += c.width;
+        }
+        left << width;
+    }
+    static qreal height(const QFont& font) { return QFontMetricsF(font).height(); }
+
+    const QFont bank = reportFont(11, true);
+    const QFont branch = reportFont(9);
+    const QFont title = reportFont(12, true);
+    const QFont subtitle = reportFont(9);
+    const QFont small = reportFont(7.5);
+    const QFont plain;
+    const QFont bold;
+    const QFontMetricsF plainMetrics;
+    const QFontMetricsF boldMetrics;
+    const QRawFont plainGlyphs;
+    const QRawFont boldGlyphs;
+    const qreal width;
+    qreal headerHeight = 0; // the column headings start below it
+    qreal bodyTop = 0;      // below the column headings
+    qreal footerTop = 0;
+    QVector<qreal> left; // of each column, then the right edge
+};
 
 ReportDocument::ReportDocument(const QString& reportFile)
     : m_file(ReportFile::read(reportFile)), m_branch(LoginContext::instance().branch()),
       m_printed(core::now()) {
+    m_grandSums = QVector<double>(m_file.columns.size(), 0);
+    m_style = std::make_unique<Style>(m_file, paintRect());
+    m_style->bodyTop = m_style->headerHeight + lineHeight(Line{LineKind::Headings, 0});
     if (m_file.query.isEmpty())
         readTable();
     else
         readQuery();
 }
+
+// The open read of the report's rows, in the report's order.
+struct ReportDocument::Source {
+    explicit Source(const QString& path) : reader(path), query(reader.database()) {}
+    StagingReader reader;
+    QSqlQuery query;
+};
 
 ReportDocument::~ReportDocument() = default;
 
@@ -93,8 +160,9 @@ void ReportDocument::readTable() {
     const QString path = QDir(Config::instance().localStore).filePath(m_file.table);
     if (!QFileInfo(path).isFile())
         throw DataError(QStringLiteral("Table does not exist. File: %1").arg(path));
-    StagingReader reader(path);
-    QSqlQuery query(reader.database());
+    m_source = std::make_unique<Source>(path);
+    QSqlQuery& query = m_source->query;
+    query.setForwardOnly(true); // read once: no cache of every row beside ours
     const QString table = QFileInfo(m_file.table).completeBaseName();
     if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
         throw DataError(QStringLiteral("%1: %2").arg(path, query.lastError().databaseText()));
@@ -137,15 +205,83 @@ void ReportDocument::readTable() {
     }
     if (!query.exec())
         throw DataError(QStringLiteral("%1: %2").arg(path, query.lastError().databaseText()));
-    const int width = selected.size();
-    while (query.next()) {
-        QVector<QVariant> row(width);
-        for (int i = 0; i < width; ++i)
-            row[i] = query.value(i);
-        m_rows << row;
-    }
 }
 
+bool ReportDocument::readRows(int count) {
+    QSqlQuery& query = m_source->query;
+    // The columns' values, then the group's value.
+    const int width = m_file.columns.size() + (m_file.groupField.isEmpty() ? 0 : 1);
+    for (int i = 0; i < count; ++i) {
+        if (!query.next()) {
+            if (query.lastError().isValid())
+                throw DataError(
+                    QStringLiteral("%1: %2").arg(m_file.table, query.lastError().databaseText()));
+            m_source.reset();
+            finishLines();
+            return true;
+        }
+        QVector<QVariant> row(width);
+        for (int c = 0; c < width; ++c)
+            row[c] = query.value(c);
+        addRow(row);
+    }
+    return false;
+}
+
+void ReportDocument::addRow(const QVector<QVariant>& row) {
+    const QList<ReportColumn>& columns = m_file.columns;
+    const int count = columns.size();
+    const int r = m_rows.size();
+    const bool grouped = !m_file.groupField.isEmpty();
+    if (grouped && (r == 0 || row[count].toString() != m_rows[r - 1][count].toString())) {
+        if (r > 0)
+            m_lines << Line{LineKind::GroupTotal, int(m_groups.size() - 1)};
+        m_groups << Group{r, r, QVector<double>(count, 0)};
+        m_lines << Line{LineKind::GroupHeading, int(m_groups.size() - 1)};
+    }
+    m_rows << row;
+    m_lines << Line{LineKind::Detail, r};
+    for (int c = 0; c < count; ++c) {
+        if (columns[c].total != ReportColumn::Total::Sum)
+            continue;
+        bool ok = false;
+        const double value = row[c].toDouble(&ok);
+        if (!ok)
+            continue;
+        m_grandSums[c] += value;
+        if (grouped)
+            m_groups.last().sums[c] += value;
+    }
+    if (grouped)
+        m_groups.last().to = r + 1;
+}
+
+void ReportDocument::finishLines() {
+    if (!m_groups.isEmpty())
+        m_lines << Line{LineKind::GroupTotal, int(m_groups.size() - 1)};
+    bool anyTotal = false;
+    for (const ReportColumn& c : m_file.columns)
+        anyTotal = anyTotal || c.total != ReportColumn::Total::None;
+    if (m_rows.isEmpty())
+        m_lines << Line{LineKind::Empty, 0};
+    else if (anyTotal)
+        m_lines << Line{LineKind::GrandTotal, 0};
+    if (!m_file.signatures.isEmpty())
+        m_lines << Line{LineKind::Signatures, 0};
+}
+
+int ReportDocument::rowCount() {
+    while (m_source)
+        readRows(1000);
+    return m_rows.size();
+}
+
+bool ReportDocument::isLaidOut() const {
+    return !m_source && m_nextLine == m_lines.size();
+}
+
+// A query on the central database is read whole at once: the server sends its result in one
+// piece, and the rows of a tax list are few beside a staging table's.
 void ReportDocument::readQuery() {
     Query query(QStringLiteral("report"));
     query.setSql({m_file.query});
@@ -170,14 +306,24 @@ void ReportDocument::readQuery() {
             const QString value = query.column(group).text(r);
             row[selected.size()] = m_file.groupPrefix > 0 ? value.left(m_file.groupPrefix) : value;
         }
-        m_rows << row;
+        addRow(row);
     }
+    finishLines();
 }
 
 QPageLayout ReportDocument::pageLayout() const {
     return QPageLayout(QPageSize(QPageSize::A4),
                        m_file.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+}
+
+QRectF ReportDocument::paintRect() const {
+    const QRectF points = pageLayout().paintRect(QPageLayout::Point);
+    return QRectF(points.topLeft() * pt, points.size() * pt);
+}
+
+QSizeF ReportDocument::paperSize() const {
+    return pageLayout().fullRect(QPageLayout::Point).size() * pt;
 }
 
 QString ReportDocument::expand(QString text, const QString& value) const {
@@ -202,266 +348,330 @@ QString ReportDocument::printedAt() const {
            QLocale().toString(m_printed, QStringLiteral("dd-MM-yyyy HH:mm"));
 }
 
-std::unique_ptr<QTextDocument> ReportDocument::body() const {
-    const QList<ReportColumn>& columns = m_file.columns;
-    const int count = columns.size();
-    auto cellText = [&](int row, int c) {
-        const QVariant& value = m_rows[row][c];
-        if (value.isNull())
-            return QString();
-        bool number = false;
-        const double amount = value.toDouble(&number);
-        if (columns[c].format.isEmpty() || !number)
-            return value.toString();
-        return core::formatFloat(columns[c].format, amount);
-    };
-    auto totals = [&](LineKind kind, const QString& label, int from, int to) {
-        Line line{kind, QStringList()};
-        for (int c = 0; c < count; ++c) {
-            switch (columns[c].total) {
-            case ReportColumn::Total::Sum:
-                line.cells << core::formatFloat(columns[c].format.isEmpty() ? QStringLiteral(",0")
-                                                                            : columns[c].format,
-                                                sumOf(m_rows, from, to, c));
-                break;
-            case ReportColumn::Total::Count:
-                line.cells << core::formatFloat(QStringLiteral(",0"), to - from);
-                break;
-            case ReportColumn::Total::None:
-                line.cells << (c == 0 ? label : QString());
-            }
-        }
-        return line;
-    };
-
-    // The lines first, so that the table is made in one go.
-    QVector<Line> lines;
-    const bool grouped = !m_file.groupField.isEmpty();
-    // The group's value follows the columns' values in a row.
-    auto groupOf = [&](int row) {
-        return grouped && row >= 0 && row < m_rows.size() ? m_rows[row][count].toString()
-                                                          : QString();
-    };
-    int start = 0;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const QString group = groupOf(r);
-        if (grouped && (r == 0 || group != groupOf(r - 1))) {
-            start = r;
-            lines << Line{LineKind::GroupHeading, {expand(m_file.groupHeading, group)}};
-        }
-        Line detail{LineKind::Detail, {}};
-        for (int c = 0; c < count; ++c)
-            detail.cells << cellText(r, c);
-        lines << detail;
-        if (grouped && (r + 1 == m_rows.size() || group != groupOf(r + 1)))
-            lines << totals(LineKind::GroupTotal, expand(m_file.groupFooter, group), start, r + 1);
-    }
-    bool anyTotal = false;
-    for (const ReportColumn& c : columns)
-        anyTotal = anyTotal || c.total != ReportColumn::Total::None;
-    if (m_rows.isEmpty())
-        lines << Line{
-            LineKind::Empty,
-            {m_file.emptyText.isEmpty() ? QStringLiteral("Tidak ada data.") : m_file.emptyText}};
-    else if (anyTotal)
-        lines << totals(LineKind::GrandTotal, m_file.totalLabel, 0, m_rows.size());
-
-    // Without a layout while it is filled: one present would be redone at every insertion.
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setUndoRedoEnabled(false);
-    // Lengths of the formats are pixels of 96 to the inch; the layout scales them to the device.
-    const qreal pt = 96.0 / 72.0;
-    doc->setDocumentMargin(0);
-    // Landscape lists carry many columns: a size smaller keeps a row on one line.
-    const qreal size = m_file.landscape ? 7 : 8;
-    const QFont plain = reportFont(size);
-    doc->setDefaultFont(plain);
-
-    QTextTableFormat format;
-    format.setHeaderRowCount(1); // the column headings repeat on every page
-    format.setBorder(0);
-    format.setCellSpacing(0);
-    format.setCellPadding(0);
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    int share = 0;
-    for (const ReportColumn& c : columns)
-        share += c.width;
-    QVector<QTextLength> widths;
-    for (const ReportColumn& c : columns)
-        widths << QTextLength(QTextLength::PercentageLength, 100.0 * c.width / share);
-    format.setColumnWidthConstraints(widths);
-
-    QTextCursor cursor(doc.get());
-    QTextTable* table = cursor.insertTable(lines.size() + 1, count, format);
-    QTextCharFormat boldText;
-    boldText.setFont(reportFont(size, true));
-    QTextCharFormat plainText;
-    plainText.setFont(plain);
-    // A cell's look: its text and shading. No ruled lines: collapsed cell borders make the
-    // layout of a long list several times slower.
-    struct Look {
-        const QTextCharFormat& text;
-        QColor shade;
-    };
-    auto put = [&](int row, int c, const QString& text, Qt::Alignment align, const Look& look) {
-        QTextTableCell cell = table->cellAt(row, c);
-        QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-        if (look.shade.isValid())
-            cellFormat.setBackground(look.shade);
-        cellFormat.setTopPadding(1.5 * pt);
-        cellFormat.setBottomPadding(1.5 * pt);
-        cellFormat.setLeftPadding(4 * pt);
-        cellFormat.setRightPadding(4 * pt);
-        cell.setFormat(cellFormat);
-        QTextCursor at = cell.firstCursorPosition();
-        QTextBlockFormat block;
-        block.setAlignment(align);
-        at.setBlockFormat(block);
-        at.insertText(text, look.text);
-    };
-    auto alignOf = [&](int c) {
-        return columns[c].format.isEmpty() ? Qt::AlignLeft : Qt::AlignRight;
-    };
-    const Look heading{boldText, QColor(210, 210, 210)};
-    const Look detail{plainText, QColor()};
-    const Look groupHeading{boldText, QColor(238, 238, 238)};
-    const Look groupTotal{boldText, QColor(238, 238, 238)};
-    const Look grandTotal{boldText, QColor(210, 210, 210)};
-    for (int c = 0; c < count; ++c)
-        put(0, c, columns[c].heading, alignOf(c) | Qt::AlignVCenter, heading);
-    for (int i = 0; i < lines.size(); ++i) {
-        const Line& line = lines[i];
-        const int row = i + 1;
-        switch (line.kind) {
-        case LineKind::Detail:
-            for (int c = 0; c < count; ++c)
-                put(row, c, line.cells[c], alignOf(c), detail);
-            break;
-        case LineKind::GroupHeading:
-        case LineKind::Empty:
-            table->mergeCells(row, 0, 1, count);
-            put(row, 0, line.cells[0], Qt::AlignLeft,
-                line.kind == LineKind::Empty ? detail : groupHeading);
-            break;
-        case LineKind::GroupTotal:
-        case LineKind::GrandTotal: {
-            const Look& look = line.kind == LineKind::GrandTotal ? grandTotal : groupTotal;
-            int labelSpan = 0;
-            while (labelSpan < count && columns[labelSpan].total == ReportColumn::Total::None)
-                ++labelSpan;
-            if (labelSpan > 1)
-                table->mergeCells(row, 0, 1, labelSpan);
-            for (int c = 0; c < count; ++c)
-                if (c == 0 || c >= labelSpan)
-                    put(row, c, line.cells[c], c < labelSpan ? Qt::AlignLeft : alignOf(c), look);
-            break;
-        }
-        }
-    }
-
-    if (!m_file.signatures.isEmpty()) {
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertBlock();
-        cursor.insertBlock(); // a line of space after the totals
-        QTextTableFormat boxes;
-        boxes.setBorder(0);
-        boxes.setCellPadding(2 * pt);
-        boxes.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-        QTextTable* signs = cursor.insertTable(1, m_file.signatures.size(), boxes);
-        for (int c = 0; c < m_file.signatures.size(); ++c) {
-            QTextBlockFormat centred;
-            centred.setAlignment(Qt::AlignCenter);
-            QTextCursor box = signs->cellAt(0, c).firstCursorPosition();
-            box.setBlockFormat(centred);
-            // Room to sign between the role and the name line.
-            box.insertText(m_file.signatures[c] +
-                               QStringLiteral("\n\n\n\n(________________________)"),
-                           plainText);
-        }
-    }
-    return doc;
+QString ReportDocument::cellText(int row, int column) const {
+    const QVariant& value = m_rows[row][column];
+    if (value.isNull())
+        return QString();
+    bool number = false;
+    const double amount = value.toDouble(&number);
+    if (m_file.columns[column].format.isEmpty() || !number)
+        return value.toString();
+    return core::formatFloat(m_file.columns[column].format, amount);
 }
 
-int ReportDocument::print(QPrinter* printer) const {
-    QPainter painter;
-    if (!painter.begin(printer))
-        throw DataError(QStringLiteral("Cannot print to %1")
-                            .arg(printer->outputFileName().isEmpty() ? printer->printerName()
-                                                                     : printer->outputFileName()));
-    const QRectF page(QPointF(0, 0), printer->pageRect(QPrinter::DevicePixel).size());
-    const QString branch = expand(m_file.branch);
-    const QStringList titleLines = titles();
-    const QFont bankFont = reportFont(11, true);
-    const QFont branchFont = reportFont(9);
-    const QFont titleFont = reportFont(12, true);
-    const QFont subtitleFont = reportFont(9);
-    const QFont smallFont = reportFont(7.5);
-    const qreal pt = printer->logicalDpiY() / 72.0;
-    auto height = [printer](const QFont& font) { return QFontMetricsF(font, printer).height(); };
+QString ReportDocument::groupValue(int group) const {
+    return m_rows[m_groups[group].from][m_file.columns.size()].toString();
+}
+
+QVector<ReportDocument::Cell> ReportDocument::cellsOf(const Line& line) const {
+    const QList<ReportColumn>& columns = m_file.columns;
+    const int count = columns.size();
+    auto right = [&](int c) { return !columns[c].format.isEmpty(); };
+    QVector<Cell> cells;
+    switch (line.kind) {
+    case LineKind::Headings:
+        for (int c = 0; c < count; ++c)
+            cells << Cell{columns[c].heading, c, c, right(c)};
+        break;
+    case LineKind::Detail:
+        for (int c = 0; c < count; ++c)
+            cells << Cell{cellText(line.index, c), c, c, right(c)};
+        break;
+    case LineKind::GroupHeading:
+        cells << Cell{expand(m_file.groupHeading, groupValue(line.index)), 0, count - 1, false};
+        break;
+    case LineKind::Empty:
+        cells << Cell{m_file.emptyText.isEmpty() ? QStringLiteral("Tidak ada data.")
+                                                 : m_file.emptyText,
+                      0, count - 1, false};
+        break;
+    case LineKind::GroupTotal:
+    case LineKind::GrandTotal: {
+        const bool grand = line.kind == LineKind::GrandTotal;
+        const QVector<double>& sums = grand ? m_grandSums : m_groups[line.index].sums;
+        const int rows =
+            grand ? m_rows.size() : m_groups[line.index].to - m_groups[line.index].from;
+        int labelSpan = 0;
+        while (labelSpan < count && columns[labelSpan].total == ReportColumn::Total::None)
+            ++labelSpan;
+        if (labelSpan > 0)
+            cells << Cell{grand ? m_file.totalLabel
+                                : expand(m_file.groupFooter, groupValue(line.index)),
+                          0, labelSpan - 1, false};
+        for (int c = labelSpan; c < count; ++c) {
+            switch (columns[c].total) {
+            case ReportColumn::Total::Sum:
+                cells << Cell{core::formatFloat(columns[c].format.isEmpty() ? QStringLiteral(",0")
+                                                                            : columns[c].format,
+                                                sums[c]),
+                              c, c, true};
+                break;
+            case ReportColumn::Total::Count:
+                cells << Cell{core::formatFloat(QStringLiteral(",0"), rows), c, c, true};
+                break;
+            case ReportColumn::Total::None:
+                break;
+            }
+        }
+        break;
+    }
+    case LineKind::Signatures:
+        break; // laid out on their own
+    }
+    return cells;
+}
+
+qreal ReportDocument::lineHeight(const Line& line) const {
+    const Style& s = *m_style;
+    if (line.kind == LineKind::Signatures) {
+        // A line of space after the totals, then room to sign between role and name line.
+        return 2 * s.plainMetrics.lineSpacing() +
+               s.plainMetrics
+                   .boundingRect(QRectF(0, 0, s.width, 1e6), Qt::AlignHCenter,
+                                 m_file.signatures.value(0) + signatureLine)
+                   .height() +
+               2 * paddingV;
+    }
+    const bool bold = line.kind != LineKind::Detail && line.kind != LineKind::Empty;
+    const QFontMetricsF& metrics = bold ? s.boldMetrics : s.plainMetrics;
+    qreal tallest = metrics.height();
+    for (const Cell& cell : cellsOf(line)) {
+        const qreal width = s.left[cell.last + 1] - s.left[cell.first] - 2 * paddingH;
+        if (cell.right || cell.text.isEmpty())
+            continue;
+        qreal advance = 0;
+        glyphRun(bold ? s.boldGlyphs : s.plainGlyphs, cell.text, &advance);
+        if (advance <= width)
+            continue;
+        tallest = qMax(tallest, metrics
+                                    .boundingRect(QRectF(0, 0, width, 1e6),
+                                                  Qt::AlignLeft | Qt::TextWordWrap, cell.text)
+                                    .height());
+    }
+    return tallest + 2 * paddingV;
+}
+
+bool ReportDocument::layOut(int lines) {
+    const qreal room = m_style->footerTop - m_style->bodyTop;
+    for (int i = 0; i < lines; ++i, ++m_nextLine) {
+        // Rows are read as the layout reaches them.
+        while (m_nextLine == m_lines.size() && m_source)
+            readRows(200);
+        if (m_nextLine == m_lines.size())
+            break;
+        const qreal height = lineHeight(m_lines[m_nextLine]);
+        m_heights << height;
+        if (m_pageStarts.isEmpty() || (m_pageFilled > 0 && m_pageFilled + height > room)) {
+            m_pageStarts << m_nextLine;
+            m_pageFilled = 0;
+        }
+        m_pageFilled += height;
+    }
+    return isLaidOut();
+}
+
+void ReportDocument::layOutAll() {
+    while (!layOut(1000)) {
+    }
+}
+
+int ReportDocument::pagesKnown() const {
+    // The last page begun may still take lines.
+    return isLaidOut() ? m_pageStarts.size() : qMax(0, int(m_pageStarts.size()) - 1);
+}
+
+int ReportDocument::pageCount() const {
+    return isLaidOut() ? m_pageStarts.size() : 0;
+}
+
+int ReportDocument::lineCount(int page) const {
+    const int end = page + 1 < m_pageStarts.size() ? m_pageStarts[page + 1] : m_lines.size();
+    return end - m_pageStarts[page];
+}
+
+QString ReportDocument::pageNumberText(int page) const {
+    const QLocale locale;
+    return QStringLiteral("Halaman %1 dari %2")
+        .arg(locale.toString(page + 1),
+             isLaidOut() ? locale.toString(pageCount()) : QStringLiteral("\u2026"));
+}
+
+void ReportDocument::paintLine(QPainter& painter, const Line& line, qreal y, qreal height) const {
+    const Style& s = *m_style;
+    if (line.kind == LineKind::Signatures) {
+        const int boxes = m_file.signatures.size();
+        const qreal top = y + 2 * s.plainMetrics.lineSpacing() + paddingV;
+        painter.setFont(s.plain);
+        for (int c = 0; c < boxes; ++c)
+            painter.drawText(QRectF(s.width * c / boxes, top, s.width / boxes, height),
+                             Qt::AlignHCenter | Qt::AlignTop, m_file.signatures[c] + signatureLine);
+        return;
+    }
+    const bool plain = line.kind == LineKind::Detail || line.kind == LineKind::Empty;
+    const QColor shade = line.kind == LineKind::Headings || line.kind == LineKind::GrandTotal
+                             ? darkShade
+                         : plain ? QColor()
+                                 : lightShade;
+    if (shade.isValid())
+        painter.fillRect(QRectF(0, y, s.width, height), shade);
+    const QFontMetricsF& metrics = plain ? s.plainMetrics : s.boldMetrics;
+    const QRawFont& glyphs = plain ? s.plainGlyphs : s.boldGlyphs;
+    const qreal baseline = y + paddingV + metrics.ascent();
+    for (const Cell& cell : cellsOf(line)) {
+        if (cell.text.isEmpty())
+            continue;
+        const qreal left = s.left[cell.first] + paddingH;
+        const qreal right = s.left[cell.last + 1] - paddingH;
+        qreal advance = 0;
+        const QGlyphRun run = glyphRun(glyphs, cell.text, &advance);
+        if (cell.right) {
+            painter.drawGlyphRun(QPointF(right - advance, baseline), run);
+        } else if (advance <= right - left) {
+            painter.drawGlyphRun(QPointF(left, baseline), run);
+        } else {
+            painter.setFont(plain ? s.plain : s.bold);
+            painter.drawText(QRectF(left, y + paddingV, right - left, height),
+                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, cell.text);
+        }
+    }
+}
+
+bool ReportDocument::layOutTo(int page) {
+    while (!isLaidOut() && pagesKnown() <= page)
+        layOut(20);
+    return page >= 0 && page < pagesKnown();
+}
+
+void ReportDocument::paintPage(QPainter& painter, int page) {
+    if (!layOutTo(page))
+        return;
+    const Style& s = *m_style;
     auto text = [&](const QFont& font, qreal y, Qt::Alignment align, const QString& line) {
         painter.setFont(font);
-        painter.drawText(QRectF(0, y, page.width(), height(font)), align | Qt::AlignVCenter, line);
+        painter.drawText(QRectF(0, y, s.width, Style::height(font)), align | Qt::AlignVCenter,
+                         line);
     };
     auto rule = [&](qreal y, qreal width) {
         painter.setPen(QPen(Qt::black, width * pt));
-        painter.drawLine(QPointF(0, y), QPointF(page.width(), y));
+        painter.drawLine(QPointF(0, y), QPointF(s.width, y));
         painter.setPen(Qt::black);
     };
+    painter.setPen(Qt::black);
+    text(s.bank, 0, Qt::AlignLeft, m_file.bank);
+    text(s.small, 0, Qt::AlignRight, printedAt());
+    text(s.branch, Style::height(s.bank), Qt::AlignLeft, expand(m_file.branch));
+    qreal y = Style::height(s.bank) + Style::height(s.branch) + 4 * pt;
+    const QStringList titleLines = titles();
+    for (int i = 0; i < titleLines.size(); ++i) {
+        const QFont& font = i == 0 ? s.title : s.subtitle;
+        text(font, y, Qt::AlignHCenter, titleLines[i]);
+        y += Style::height(font);
+    }
+    rule(s.headerHeight - 5 * pt, 1);
 
-    const qreal titlesTop = height(bankFont) + height(branchFont) + 4 * pt;
-    qreal headerHeight = titlesTop;
-    for (int i = 0; i < titleLines.size(); ++i)
-        headerHeight += height(i == 0 ? titleFont : subtitleFont);
-    headerHeight += 10 * pt;
-    const qreal footerHeight = height(smallFont) + 8 * pt;
-    const qreal bodyHeight = page.height() - headerHeight - footerHeight;
-    const qreal footerTop = page.height() - footerHeight;
+    paintLine(painter, Line{LineKind::Headings, 0}, s.headerHeight, s.bodyTop - s.headerHeight);
+    y = s.bodyTop;
+    const int first = m_pageStarts[page];
+    for (int i = first; i < first + lineCount(page); ++i) {
+        paintLine(painter, m_lines[i], y, m_heights[i]);
+        y += m_heights[i];
+    }
 
-    // The device first: laid out before it, the preview's pages come out at screen scale.
-    std::unique_ptr<QTextDocument> doc = body();
-    doc->documentLayout()->setPaintDevice(printer);
-    doc->setPageSize(QSizeF(page.width(), bodyHeight));
-    const int pages = doc->pageCount();
+    rule(s.footerTop + 3 * pt, 0.5);
+    text(s.small, s.footerTop + 5 * pt, Qt::AlignLeft, titleLines.value(0));
+    text(s.small, s.footerTop + 5 * pt, Qt::AlignRight, pageNumberText(page));
+}
+
+int ReportDocument::paintPages(QPagedPaintDevice* device, const Progress& progress) {
+    layOutAll();
+    QPainter painter;
+    if (!painter.begin(device))
+        return -1;
+    const qreal scale = device->logicalDpiX() / (72 * pt);
+    const int pages = pageCount();
     for (int p = 0; p < pages; ++p) {
         if (p > 0)
-            printer->newPage();
-        painter.setPen(Qt::black);
-        text(bankFont, 0, Qt::AlignLeft, m_file.bank);
-        text(smallFont, 0, Qt::AlignRight, printedAt());
-        text(branchFont, height(bankFont), Qt::AlignLeft, branch);
-        qreal y = titlesTop;
-        for (int i = 0; i < titleLines.size(); ++i) {
-            const QFont& font = i == 0 ? titleFont : subtitleFont;
-            text(font, y, Qt::AlignHCenter, titleLines[i]);
-            y += height(font);
-        }
-        rule(headerHeight - 5 * pt, 1);
-
+            device->newPage();
         painter.save();
-        painter.translate(0, headerHeight - p * bodyHeight);
-        doc->drawContents(&painter, QRectF(0, p * bodyHeight, page.width(), bodyHeight));
+        painter.scale(scale, scale);
+        paintPage(painter, p);
         painter.restore();
-
-        rule(footerTop + 3 * pt, 0.5);
-        text(smallFont, footerTop + 5 * pt, Qt::AlignLeft, titleLines.value(0));
-        text(smallFont, footerTop + 5 * pt, Qt::AlignRight,
-             QStringLiteral("Halaman %1 dari %2").arg(p + 1).arg(pages));
+        if (progress && !progress(p + 1, pages)) {
+            painter.end();
+            return 0;
+        }
     }
     painter.end();
     return pages;
 }
 
-int ReportDocument::exportPdf(const QString& pdfFile) const {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdfFile);
-    printer.setPageLayout(pageLayout());
-    printer.setDocName(m_file.titles.value(0));
-    return print(&printer);
+int ReportDocument::print(QPrinter* printer, const Progress& progress) {
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        return exportPdf(printer->outputFileName(), progress);
+    const int pages = paintPages(printer, [&](int page, int pages) {
+        if (!progress || progress(page, pages))
+            return true;
+        printer->abort();
+        return false;
+    });
+    if (pages < 0)
+        throw DataError(QStringLiteral("Cannot print to %1").arg(printer->printerName()));
+    return pages;
 }
 
-QString ReportDocument::text() const {
-    const QStringList header =
+int ReportDocument::exportPdf(const QString& pdfFile, const Progress& progress) {
+    // Written under a name of its own and renamed once complete: a cancelled or failed run
+    // leaves no half file under the name asked for.
+    QSaveFile file(pdfFile);
+    if (!file.open(QIODevice::WriteOnly))
+        throw DataError(QStringLiteral("%1: %2").arg(pdfFile, file.errorString()));
+    int pages = 0;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(int(72 * pt));
+        writer.setPageLayout(pageLayout());
+        writer.setTitle(m_file.titles.value(0));
+        writer.setCreator(QStringLiteral("Tabungan"));
+        pages = paintPages(&writer, progress);
+    }
+    if (pages <= 0) {
+        file.cancelWriting();
+        if (pages < 0)
+            throw DataError(QStringLiteral("%1: %2").arg(pdfFile, file.errorString()));
+        return 0;
+    }
+    if (!file.commit())
+        throw DataError(QStringLiteral("%1: %2").arg(pdfFile, file.errorString()));
+    return pages;
+}
+
+QString ReportDocument::lineText(const Line& line) const {
+    if (line.kind == LineKind::Signatures)
+        return m_file.signatures.join('\t');
+    QStringList cells;
+    for (const Cell& cell : cellsOf(line))
+        cells << cell.text;
+    return cells.join('\t');
+}
+
+QString ReportDocument::text() {
+    rowCount(); // every row read
+    QStringList out =
         QStringList{m_file.bank, expand(m_file.branch)} + titles() + QStringList{printedAt()};
-    return header.join('\n') + '\n' + body()->toPlainText();
+    out << lineText(Line{LineKind::Headings, 0});
+    for (const Line& line : m_lines)
+        out << lineText(line);
+    return out.join('\n');
+}
+
+QString ReportDocument::pageText(int page) {
+    if (!layOutTo(page))
+        return QString();
+    QStringList out = QStringList{m_file.bank, printedAt(), expand(m_file.branch)} + titles();
+    out << lineText(Line{LineKind::Headings, 0});
+    const int first = m_pageStarts[page];
+    for (int i = first; i < first + lineCount(page); ++i)
+        out << lineText(m_lines[i]);
+    out << titles().value(0) << pageNumberText(page);
+    return out.join('\n');
 }

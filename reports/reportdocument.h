@@ -6,45 +6,127 @@
 #include <QPageLayout>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <memory>
 
+class QPagedPaintDevice;
+class QPainter;
 class QPrinter;
-class QTextDocument;
 
-// A report file laid out over the rows of its staging table. Every page carries the header
-// (bank, branch, title lines, date and time printed) and the footer (page i of n); the body is
-// a QTextDocument whose column headings repeat on each page, with group and grand totals.
+// A report file laid out over the rows of its staging table, page by page. Every page carries
+// the header (bank, branch, title lines, date and time printed), the column headings and the
+// footer (page i of n); the body holds the rows with group and grand totals.
+//
+// Reading the rows and laying them out are two steps: the constructor opens the read of the
+// rows in the report's order, and pages are broken in order, a slice of lines at a time, the
+// rows read as the layout reaches them and the group and grand totals summed on the way, so
+// that the first page shows before the last row is read. Pages are painted straight onto the
+// device one after the other; nothing of a page is kept once it is painted.
 class ReportDocument {
   public:
-    // Reads the report file and then its rows: its staging table from the local store, or its
-    // query on the central database; a DataError names what could not be read.
+    // After each page written: the page (from 1) and the number of pages; false cancels.
+    using Progress = std::function<bool(int page, int pages)>;
+
+    // Reads the report file and opens the read of its rows: its staging table from the local
+    // store, or its query on the central database; a DataError names what could not be read.
     explicit ReportDocument(const QString& reportFile);
     ~ReportDocument();
 
     const ReportFile& file() const { return m_file; }
-    int rowCount() const { return m_rows.size(); }
+    int rowCount(); // every row, read first when not yet read
     QPageLayout pageLayout() const;
 
-    // Lays the report out for the printer (its page layout set from pageLayout()) and paints
-    // every page. Returns the number of pages.
-    int print(QPrinter* printer) const;
-    // Writes the report as a PDF file and returns its number of pages; throws DataError when
-    // the file cannot be written.
-    int exportPdf(const QString& pdfFile) const;
+    // Breaks pages over up to `lines` more lines; true once the last page is known.
+    bool layOut(int lines);
+    void layOutAll();
+    // Lays out up to the page (from 0); false when the report has no such page.
+    bool layOutTo(int page);
+    bool isLaidOut() const;
+    int pagesKnown() const; // pages whose lines are all known
+    int pageCount() const;  // 0 until the last page is known
 
-    // The header lines and the body's text as printed.
-    QString text() const;
+    // The page in layout units (1/720 inch) and one page painted there, its origin at the top
+    // left of the printable area. Pages up to the one asked for are laid out first.
+    QRectF paintRect() const;
+    QSizeF paperSize() const;
+    void paintPage(QPainter& painter, int page);
+    // "Halaman 3 dari 1.812"; "Halaman 3 dari …" while the count is not known.
+    QString pageNumberText(int page) const;
+
+    // Lays the report out for the printer (its page layout set from pageLayout()) and paints
+    // every page. Returns the number of pages, 0 when cancelled. A printer writing a PDF file
+    // writes it as exportPdf() does.
+    int print(QPrinter* printer, const Progress& progress = {});
+    // Writes the report as a PDF file and returns its number of pages, 0 when cancelled. The
+    // file takes its name only when complete. Throws DataError when it cannot be written.
+    int exportPdf(const QString& pdfFile, const Progress& progress = {});
+
+    // The header lines and the body's text as printed, without page breaks.
+    QString text();
+    // What one page shows: header, column headings, its lines and its footer.
+    QString pageText(int page);
 
   private:
+    enum class LineKind {
+        Headings, // the column headings on top of every page
+        Detail,
+        GroupHeading,
+        GroupTotal,
+        GrandTotal,
+        Empty,
+        Signatures
+    };
+    struct Line {
+        LineKind kind;
+        int index; // the row of a detail, the group of a group heading or total
+    };
+    // A text over columns first to last: numbers stay on one line at the right, texts wrap.
+    struct Cell {
+        QString text;
+        int first;
+        int last;
+        bool right;
+    };
+    struct Group {
+        int from = 0;
+        int to = 0;
+        QVector<double> sums; // per column with a sum total
+    };
+
+    struct Style;  // fonts, metrics and column positions
+    struct Source; // the open read of the rows
+
     QStringList titles() const;
     QString printedAt() const;
     QString expand(QString text, const QString& value = {}) const;
-    std::unique_ptr<QTextDocument> body() const;
+    // Opens the read of the report's rows; readRows() takes them as the layout needs them and
+    // builds the lines, group and grand totals on the way; true once every row is read.
     void readTable();
     void readQuery();
+    bool readRows(int count);
+    void addRow(const QVector<QVariant>& row);
+    void finishLines();
+    QString cellText(int row, int column) const;
+    QString groupValue(int group) const;
+    QVector<Cell> cellsOf(const Line& line) const;
+    QString lineText(const Line& line) const; // its cells separated by tabs
+    qreal lineHeight(const Line& line) const;
+    void paintLine(QPainter& painter, const Line& line, qreal y, qreal height) const;
+    int lineCount(int page) const;
+    int paintPages(QPagedPaintDevice* device, const Progress& progress);
 
     ReportFile m_file;
     QString m_branch;
     QDateTime m_printed;
     QVector<QVector<QVariant>> m_rows; // the columns' values, then the group's value
+    std::unique_ptr<Source> m_source;  // while rows are left to read
+    std::unique_ptr<Style> m_style;
+
+    QVector<Group> m_groups;
+    QVector<double> m_grandSums;
+    QVector<Line> m_lines;
+    QVector<qreal> m_heights;  // of the lines placed
+    QVector<int> m_pageStarts; // the first line of each page begun
+    int m_nextLine = 0;        // the first line not yet placed
+    qreal m_pageFilled = 0;    // of the last page begun
 };

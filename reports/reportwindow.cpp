@@ -2,17 +2,75 @@
 
 #include "core/config.h"
 #include "core/dataerror.h"
-#include "reports/reportdocument.h"
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include <QProgressDialog>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+// One page of the report on white paper, painted when it shows: only the page on the screen
+// is ever drawn.
+class ReportPageView : public QWidget {
+  public:
+    explicit ReportPageView(QWidget* parent) : QWidget(parent) {}
+
+    void setDocument(ReportDocument* document) {
+        m_document = document;
+        m_page = 0;
+        resize(sizeHint());
+        update();
+    }
+    int page() const { return m_page; }
+    void setPage(int page) {
+        m_page = page;
+        update();
+    }
+    qreal scale() const { return m_scale; }
+    void setScale(qreal scale) {
+        m_scale = qBound(0.02, scale, 0.6);
+        resize(sizeHint());
+        update();
+    }
+    QSize sizeHint() const override {
+        return m_document ? (m_document->paperSize() * m_scale).toSize() : QSize();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (!m_document)
+            return;
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        painter.scale(m_scale, m_scale);
+        painter.translate(m_document->paintRect().topLeft());
+        m_document->paintPage(painter, m_page);
+    }
+
+  private:
+    ReportDocument* m_document = nullptr;
+    int m_page = 0;
+    qreal m_scale = 0.15;
+};
+
+namespace {
+
+// Room around the page in the preview, in pixels.
+const int pageMargin = 12;
+
+// The slice of page layout between two looks at the user's input.
+const int sliceMilliseconds = 15;
+
+} // namespace
 
 ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     : QWidget(nullptr, Qt::Window), m_printer(QPrinter::HighResolution) {
@@ -23,25 +81,39 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
 
     auto* toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    printAction = toolbar->addAction(QStringLiteral("Print..."), this, &ReportWindow::print);
-    exportAction =
-        toolbar->addAction(QStringLiteral("Export PDF..."), this, &ReportWindow::exportPdf);
+    printAction = toolbar->addAction(QStringLiteral("Cetak"), this, &ReportWindow::print);
+    exportAction = toolbar->addAction(QStringLiteral("Simpan PDF"), this, &ReportWindow::exportPdf);
     toolbar->addSeparator();
+    auto* first = toolbar->addAction(QStringLiteral("\u23EE"));
+    first->setToolTip(QStringLiteral("Halaman pertama"));
     auto* previous = toolbar->addAction(QStringLiteral("\u25C0"));
+    previous->setToolTip(QStringLiteral("Halaman sebelumnya"));
+    previous->setShortcut(QKeySequence::MoveToPreviousPage);
     m_pageLabel = new QLabel(toolbar);
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
     toolbar->addWidget(m_pageLabel);
     auto* next = toolbar->addAction(QStringLiteral("\u25B6"));
+    next->setToolTip(QStringLiteral("Halaman berikutnya"));
+    next->setShortcut(QKeySequence::MoveToNextPage);
+    auto* last = toolbar->addAction(QStringLiteral("\u23ED"));
+    last->setToolTip(QStringLiteral("Halaman terakhir"));
     toolbar->addSeparator();
-    auto* fitWidth = toolbar->addAction(QStringLiteral("Fit width"));
-    auto* fitPage = toolbar->addAction(QStringLiteral("Whole page"));
-    auto* zoomIn = toolbar->addAction(QStringLiteral("Zoom +"));
-    auto* zoomOut = toolbar->addAction(QStringLiteral("Zoom \u2212"));
-    m_actions = {printAction, exportAction, previous, next, fitWidth, fitPage, zoomIn, zoomOut};
+    auto* fitWidth = toolbar->addAction(QStringLiteral("Lebar halaman"));
+    auto* fitPage = toolbar->addAction(QStringLiteral("Satu halaman"));
+    auto* zoomIn = toolbar->addAction(QStringLiteral("Perbesar"));
+    auto* zoomOut = toolbar->addAction(QStringLiteral("Perkecil"));
+    toolbar->addSeparator();
+    closeAction = toolbar->addAction(QStringLiteral("Tutup"), this, &QWidget::close);
+    m_actions = {printAction, exportAction, first,   previous, next,
+                 last,        fitWidth,     fitPage, zoomIn,   zoomOut};
     enableActions(false);
 
-    m_preview = new QPrintPreviewWidget(&m_printer, this);
-    m_preview->setVisible(false);
+    m_page = new ReportPageView(this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setWidget(m_page);
+    m_scroll->setVisible(false);
     m_failure = new QLabel(this);
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
@@ -52,56 +124,49 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolbar);
-    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_scroll, 1);
     layout->addWidget(m_failure, 1);
 
-    auto showPage = [this] {
-        m_pageLabel->setText(m_document ? QStringLiteral("Halaman %1 / %2")
-                                              .arg(m_preview->currentPage())
-                                              .arg(m_preview->pageCount())
-                                        : QString());
-    };
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, showPage);
-    connect(previous, &QAction::triggered, this, [this, showPage] {
-        m_preview->setCurrentPage(m_preview->currentPage() - 1);
-        showPage();
+    connect(first, &QAction::triggered, this, [this] { setCurrentPage(0); });
+    connect(previous, &QAction::triggered, this, [this] { setCurrentPage(currentPage() - 1); });
+    connect(next, &QAction::triggered, this, [this] { setCurrentPage(currentPage() + 1); });
+    connect(last, &QAction::triggered, this, [this] {
+        if (layingOut([this] { m_document->layOutAll(); }))
+            setCurrentPage(m_document->pageCount() - 1);
     });
-    connect(next, &QAction::triggered, this, [this, showPage] {
-        m_preview->setCurrentPage(m_preview->currentPage() + 1);
-        showPage();
-    });
-    connect(fitWidth, &QAction::triggered, m_preview, &QPrintPreviewWidget::fitToWidth);
-    connect(fitPage, &QAction::triggered, m_preview, &QPrintPreviewWidget::fitInView);
-    connect(zoomIn, &QAction::triggered, m_preview, [this] { m_preview->zoomIn(); });
-    connect(zoomOut, &QAction::triggered, m_preview, [this] { m_preview->zoomOut(); });
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        try {
-            m_document->print(printer);
-        } catch (const DataError& e) {
-            QMessageBox::warning(this, windowTitle(), e.text());
-        }
-    });
+    connect(fitWidth, &QAction::triggered, this, &ReportWindow::fitWidth);
+    connect(fitPage, &QAction::triggered, this, &ReportWindow::fitPage);
+    connect(zoomIn, &QAction::triggered, this, [this] { zoomBy(1.25); });
+    connect(zoomOut, &QAction::triggered, this, [this] { zoomBy(0.8); });
+    connect(&m_layoutSlices, &QTimer::timeout, this, &ReportWindow::layOutSlice);
 }
 
 ReportWindow::~ReportWindow() = default;
 
 void ReportWindow::showReport(std::unique_ptr<ReportDocument> document) {
+    document->layOutTo(0); // the page shown first; a row it cannot read fails the report here
     m_document = std::move(document);
     m_printer.setPageLayout(m_document->pageLayout());
     m_printer.setDocName(windowTitle());
+    m_page->setDocument(m_document.get());
     m_failure->setVisible(false);
-    m_preview->setVisible(true);
-    m_preview->fitToWidth();
+    m_scroll->setVisible(true);
+    fitWidth();
     enableActions(true);
+    showPageNumber();
+    m_layoutSlices.start(0);
 }
 
 void ReportWindow::showFailure(const QString& reportFile, const QString& reason) {
+    m_layoutSlices.stop();
+    m_page->setDocument(nullptr);
     m_document.reset();
-    m_preview->setVisible(false);
+    m_scroll->setVisible(false);
     m_failure->setText(
-        QStringLiteral("Cannot open the report file\n%1\n\n%2").arg(reportFile, reason));
+        QStringLiteral("Berkas laporan tidak dapat dibuka\n%1\n\n%2").arg(reportFile, reason));
     m_failure->setVisible(true);
     enableActions(false);
+    showPageNumber();
 }
 
 void ReportWindow::enableActions(bool enabled) {
@@ -109,25 +174,119 @@ void ReportWindow::enableActions(bool enabled) {
         action->setEnabled(enabled);
 }
 
+bool ReportWindow::layingOut(const std::function<void()>& layout) {
+    try {
+        layout();
+        return true;
+    } catch (const DataError& e) {
+        showFailure(m_document->file().table, e.text());
+        return false;
+    }
+}
+
+void ReportWindow::layOutSlice() {
+    QElapsedTimer slice;
+    slice.start();
+    bool done = m_document->isLaidOut();
+    if (!layingOut([&] {
+            while (!done && !slice.hasExpired(sliceMilliseconds))
+                done = m_document->layOut(100);
+        }))
+        return;
+    if (done) {
+        m_layoutSlices.stop();
+        m_page->update(); // its footer now carries the page count
+    }
+    showPageNumber();
+}
+
+QString ReportWindow::pageLabelText() const {
+    return m_pageLabel->text();
+}
+
+void ReportWindow::showPageNumber() {
+    m_pageLabel->setText(m_document ? m_document->pageNumberText(currentPage()) : QString());
+}
+
 QString ReportWindow::failureText() const {
     return m_failure->isVisibleTo(this) ? m_failure->text() : QString();
 }
 
 int ReportWindow::pageCount() const {
-    return m_preview->pageCount();
+    return m_document ? m_document->pageCount() : 0;
+}
+
+int ReportWindow::currentPage() const {
+    return m_page->page();
+}
+
+void ReportWindow::setCurrentPage(int page) {
+    if (!m_document || !layingOut([this, page] { m_document->layOutTo(page); }))
+        return;
+    page = qBound(0, page, m_document->pagesKnown() - 1);
+    m_page->setPage(page);
+    m_scroll->verticalScrollBar()->setValue(0);
+    showPageNumber();
+}
+
+void ReportWindow::zoomBy(qreal factor) {
+    m_fit = Fit::None;
+    m_page->setScale(m_page->scale() * factor);
+}
+
+void ReportWindow::fitWidth() {
+    m_fit = Fit::Width;
+    if (m_document)
+        m_page->setScale((m_scroll->viewport()->width() - 2 * pageMargin) /
+                         m_document->paperSize().width());
+}
+
+void ReportWindow::fitPage() {
+    m_fit = Fit::Page;
+    if (m_document) {
+        const QSizeF paper = m_document->paperSize();
+        const QSize room = m_scroll->viewport()->size() - QSize(2 * pageMargin, 2 * pageMargin);
+        m_page->setScale(qMin(room.width() / paper.width(), room.height() / paper.height()));
+    }
+}
+
+void ReportWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_fit == Fit::Width)
+        fitWidth();
+    else if (m_fit == Fit::Page)
+        fitPage();
+}
+
+int ReportWindow::withProgress(const QString& label,
+                               const std::function<int(const ReportDocument::Progress&)>& run) {
+    QProgressDialog progress(label, QStringLiteral("Batal"), 0, 0, this);
+    progress.setWindowTitle(windowTitle());
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(1000);
+    try {
+        return run([&](int page, int pages) {
+            progress.setMaximum(pages);
+            progress.setValue(page); // takes the user's input, the cancel button too
+            return !progress.wasCanceled();
+        });
+    } catch (const DataError& e) {
+        QMessageBox::warning(this, windowTitle(), e.text());
+        return 0;
+    }
 }
 
 void ReportWindow::print() {
     if (!m_document)
         return;
     QPrintDialog dialog(&m_printer, this);
+    dialog.setWindowTitle(QStringLiteral("Cetak"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    try {
-        m_document->print(&m_printer);
-    } catch (const DataError& e) {
-        QMessageBox::warning(this, windowTitle(), e.text());
-    }
+    withProgress(QStringLiteral("Mencetak laporan\u2026"),
+                 [this](const ReportDocument::Progress& progress) {
+                     return m_document->print(&m_printer, progress);
+                 });
 }
 
 void ReportWindow::exportPdf() {
@@ -135,13 +294,12 @@ void ReportWindow::exportPdf() {
         return;
     const QString suggested =
         QDir(Config::instance().pdfFolder).filePath(windowTitle() + QStringLiteral(".pdf"));
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Export PDF"), suggested,
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Simpan PDF"), suggested,
                                                       QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty())
         return;
-    try {
-        m_document->exportPdf(file);
-    } catch (const DataError& e) {
-        QMessageBox::warning(this, windowTitle(), e.text());
-    }
+    withProgress(QStringLiteral("Menyimpan PDF\u2026"),
+                 [this, &file](const ReportDocument::Progress& progress) {
+                     return m_document->exportPdf(file, progress);
+                 });
 }

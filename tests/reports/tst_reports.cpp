@@ -290,6 +290,133 @@ class TestReports : public QObject {
         QVERIFY(file.read(4) == "%PDF");
     }
 
+    // The preview lays pages out a line at a time while the user reads; export and print lay
+    // everything out at once. Both must give the same pages, the same totals and the same
+    // page numbers, and a page must not change once it is known.
+    void pagesTheSameAtOnceOrPageByPage_data() {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("three groups over several pages") << 140;
+        QTest::newRow("one page") << 4;
+        QTest::newRow("no rows") << 0;
+    }
+    void pagesTheSameAtOnceOrPageByPage() {
+        QFETCH(int, rows);
+        QList<QStringList> fixture;
+        for (int i = 0; i < rows; ++i) {
+            const QString amount = QString::number(1000.25 * (i + 1) + 0.1, 'f', 2);
+            fixture << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
+                                   QString("'Nasabah %1'").arg(i),
+                                   i % 3 == 1 ? "0" : amount,
+                                   i % 3 == 1 ? amount : "0",
+                                   QString("'0%1'").arg(i % 3 + 1),
+                                   "'T01'",
+                                   "'T09'"};
+        }
+        fillTran(fixture);
+        // The totals summed here from the staged rows, per transaction code.
+        double debet[3] = {0, 0, 0};
+        double kredit[3] = {0, 0, 0};
+        for (const QVariantList& row : stagedRows("tran.db", {"sandi", "debet", "kredit"})) {
+            debet[row[0].toString().toInt() - 1] += row[1].toDouble();
+            kredit[row[0].toString().toInt() - 1] += row[2].toDouble();
+        }
+        const QString file = reports::resolveReportPath("c:\\vidazuravu\\tabcabT.rpt");
+
+        ReportDocument atOnce(file);
+        atOnce.layOutAll();
+        const int pages = atOnce.pageCount();
+        QVERIFY(pages >= 1);
+        QStringList expected;
+        for (int p = 0; p < pages; ++p)
+            expected << atOnce.pageText(p);
+
+        ReportDocument byPage(file);
+        QStringList seen; // each page as first shown, before the count is known
+        while (!byPage.layOut(1)) {
+            QCOMPARE(byPage.pageCount(), 0);
+            while (seen.size() < byPage.pagesKnown())
+                seen << byPage.pageText(seen.size());
+        }
+        QCOMPARE(byPage.pageCount(), pages);
+        const QString unknown = QString::fromUtf8("dari \u2026");
+        for (int p = 0; p < pages; ++p) {
+            QCOMPARE(byPage.pageText(p), expected[p]);
+            if (p < seen.size())
+                QCOMPARE(
+                    QString(seen[p]).replace(unknown, QLocale().toString(pages).prepend("dari ")),
+                    expected[p]);
+            QVERIFY2(expected[p].endsWith(QString("Halaman %1 dari %2").arg(p + 1).arg(pages)),
+                     qPrintable(expected[p]));
+        }
+
+        // Group and grand totals as summed here, each on the page where its group ends.
+        const QString all = expected.join('\n');
+        const QString none = rows == 0 ? "Tidak ada transaksi tabungan hari ini." : "";
+        if (rows == 0) {
+            QVERIFY(all.contains(none));
+        } else {
+            for (int code = 0; code < 3 && code < rows; ++code)
+                QVERIFY2(all.contains(QString("Jumlah sandi 0%1\t%2\t%3")
+                                          .arg(code + 1)
+                                          .arg(core::formatFloat(",0", debet[code]),
+                                               core::formatFloat(",0", kredit[code]))),
+                         qPrintable(all));
+            QVERIFY(expected.last().contains(
+                QString("TOTAL TRANSAKSI CABANG\t%1\t%2")
+                    .arg(core::formatFloat(",0", debet[0] + debet[1] + debet[2]),
+                         core::formatFloat(",0", kredit[0] + kredit[1] + kredit[2]))));
+        }
+
+        // The PDF carries the same number of pages.
+        QTemporaryDir out;
+        QCOMPARE(byPage.exportPdf(out.filePath("laporan.pdf")), pages);
+    }
+
+    // A cancelled export leaves nothing under the name asked for: neither a half-written new
+    // file nor a damaged earlier one, and no stray file beside it.
+    void cancelledExportLeavesNoHalfFile_data() {
+        QTest::addColumn<bool>("earlierFile");
+        QTest::newRow("new file") << false;
+        QTest::newRow("earlier file of that name") << true;
+    }
+    void cancelledExportLeavesNoHalfFile() {
+        QFETCH(bool, earlierFile);
+        QList<QStringList> rows;
+        for (int i = 0; i < 150; ++i)
+            rows << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
+                                "'Nasabah'",
+                                "1000.5",
+                                "0",
+                                "'01'",
+                                "'T01'",
+                                "'T09'"};
+        fillTran(rows);
+        QTemporaryDir out;
+        const QString pdf = out.filePath("laporan.pdf");
+        if (earlierFile)
+            writeFile(pdf, "earlier");
+        ReportDocument report(reports::resolveReportPath("c:\\vidazuravu\\tabcabT.rpt"));
+        QList<int> told;
+        const int written = report.exportPdf(pdf, [&](int page, int pages) {
+            told << page;
+            return page < 2 && pages > 2;
+        });
+        QCOMPARE(written, 0);
+        QCOMPARE(told, (QList<int>{1, 2}));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files),
+                 earlierFile ? QStringList{"laporan.pdf"} : QStringList());
+        if (earlierFile) {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("earlier"));
+        }
+        // Not cancelled, the file is there whole.
+        QVERIFY(report.exportPdf(pdf) > 2);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().trimmed().endsWith("%%EOF"));
+    }
+
     void resolvesProgramPaths_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("file");
@@ -410,6 +537,36 @@ class TestReports : public QObject {
         QVERIFY(window->exportAction->isEnabled());
         QVERIFY(dialogs->shown.isEmpty());
         window->close();
+    }
+
+    // The engine window speaks Indonesian and keeps the command's title; its page label says
+    // the page count once the later pages have been laid out while it waited.
+    void engineWindowSpeaksIndonesian() {
+        QList<QStringList> rows;
+        for (int i = 0; i < 150; ++i)
+            rows << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
+                                "'Nasabah'",
+                                "1000.5",
+                                "0",
+                                "'01'",
+                                "'T01'",
+                                "'T09'"};
+        fillTran(rows);
+        reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA TRANSAKSI TABUNGAN CABANG");
+        ReportWindow* window = lastReportWindow();
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QString("BPR KORVENA TRANSAKSI TABUNGAN CABANG"));
+        QCOMPARE(window->printAction->text(), QString("Cetak"));
+        QCOMPARE(window->exportAction->text(), QString("Simpan PDF"));
+        QCOMPARE(window->closeAction->text(), QString("Tutup"));
+        QCOMPARE(window->pageLabelText(), QString::fromUtf8("Halaman 1 dari \u2026"));
+        QTRY_COMPARE(window->pageLabelText(), QString("Halaman 1 dari 3"));
+        window->setCurrentPage(2);
+        QCOMPARE(window->pageLabelText(), QString("Halaman 3 dari 3"));
+        window->setCurrentPage(7); // past the end: the last page
+        QCOMPARE(window->currentPage(), 2);
+        window->closeAction->trigger();
+        QVERIFY(!window->isVisible());
     }
 
     // A window printing while it is modal: its preview comes on top and takes input; with no

@@ -1,0 +1,220 @@
+// The report engine at bank scale, each case against its limit:
+//   1 first page of the consolidated nominative preview (nomitabK.rpt over every account of
+//     the bank, as "Cetak" of the consolidated window stages it), limit 0.5 s from the engine's
+//     fourth call to page 1 painted
+//   2 the whole of that report exported as PDF, limit 10 s, with pages per second
+//   3 first page of the branch daily list (tabcabT.rpt) at 2,000 rows, limit 0.3 s
+// Each case runs in a process of its own, so that the peak memory it reports is its own.
+//
+//   bench_report [DATABASE [PDF]]         (default "bench"; the workstation configuration
+//                                          through TABUNGAN_CONFIG; the PDF of case 2 is kept
+//                                          as PDF when given)
+//   bench_report preview|pdf STORE REPORT (one case, run by the above)
+#include "core/config.h"
+#include "core/dataerror.h"
+#include "data/uDm.h"
+#include "monthend/unomitabK.h"
+#include "reports/localtable.h"
+#include "reports/refill.h"
+#include "reports/reportdocument.h"
+#include "reports/reportengine.h"
+#include "reports/reportfile.h"
+#include "reports/reportwindow.h"
+#include "reports/stagingtables.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+namespace {
+
+long peakMemoryKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+QString programPath(const QString& report) {
+    return QStringLiteral("c:\\vidazuravu\\") + report;
+}
+
+// A report engine that takes the calls without drawing: staging the list is not measured.
+class SilentEngine : public ReportEngine {
+  public:
+    bool PEOpenEngine() override { return true; }
+    short PEOpenPrintJob(const QString&) override { return 1; }
+    bool PEOutputToWindow(short, const QString&, int, int, int, int, quint32, quintptr) override {
+        return true;
+    }
+    bool PEStartPrintJob(short, int) override { return true; }
+};
+
+// nomitab.db as the consolidated window's "Cetak" leaves it; returns the number of rows.
+int stageNominativeList() {
+    SilentEngine engine;
+    ReportEngine::install(&engine);
+    Tdm module;
+    dm = &module;
+    TfrmNomiK window;
+    window.RefreshExecute();
+    window.CetakExecute();
+    const int rows = dm->qnomiK->recordCount();
+    dm = nullptr;
+    ReportEngine::install(nullptr);
+    return rows;
+}
+
+// tran.db with one busy branch's day: 2,000 transactions with cents, under three codes.
+void stageDailyList(int rows) {
+    LocalTable tbtran("tran.db");
+    refill::empty(tbtran);
+    for (int i = 1; i <= rows; ++i) {
+        tbtran.append();
+        tbtran.setField("rekening", QStringLiteral("101-%1").arg(i % 700, 7, 10, QChar('0')));
+        tbtran.setField("nama", QStringLiteral("Nasabah Nomor %1").arg(i % 700));
+        tbtran.setField("debet", i % 2 ? 0.0 : 125000.5 + i);
+        tbtran.setField("kredit", i % 2 ? 250000.25 + i : 0.0);
+        tbtran.setField("sandi", QStringLiteral("0%1").arg(i % 3 + 1));
+        tbtran.setField("petugasid", "TL101");
+        tbtran.setField("otorisasi", i % 5 ? "KABAG" : "BELUM");
+        tbtran.post();
+    }
+    tbtran.close();
+}
+
+// A child's figures for the driver, in the C locale whatever the user's.
+void figures(const QList<double>& values) {
+    QStringList out;
+    for (double value : values)
+        out << QString::number(value, 'f', 3);
+    std::printf("%s\n", qPrintable(out.join(' ')));
+}
+
+// Child: the four engine calls, then page 1 painted; then the time until the page count is
+// known while the window waits for input.
+int preview(const QString& report) {
+    QElapsedTimer timer;
+    timer.start();
+    reports::showReport(programPath(report), QStringLiteral("BPR KORVENA"));
+    ReportWindow* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<ReportWindow*>(w))
+            window = found;
+    if (!window || !window->document()) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(report),
+                     window ? qPrintable(window->failureText()) : "no window");
+        return 1;
+    }
+    window->grab(); // paints page 1
+    const double first = timer.nsecsElapsed() / 1e9;
+    const bool counted = QTest::qWaitFor([&] { return window->pageCount() > 0; }, 120000);
+    const double all = timer.nsecsElapsed() / 1e9;
+    figures({first, double(window->document()->rowCount()), all,
+             double(counted ? window->pageCount() : 0), double(peakMemoryKb())});
+    window->close();
+    return 0;
+}
+
+// Child: the report read, then written whole as a PDF.
+int pdf(const QString& report, const QString& folder) {
+    QElapsedTimer timer;
+    timer.start();
+    ReportDocument document(reports::resolveReportPath(programPath(report)));
+    const double read = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    const int pages = document.exportPdf(folder + QStringLiteral("/bench.pdf"));
+    const double written = timer.nsecsElapsed() / 1e9;
+    figures({read, double(document.rowCount()), written, double(pages), double(peakMemoryKb())});
+    return 0;
+}
+
+QList<double> runChild(const QString& mode, const QString& store, const QString& report) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {mode, store, report});
+    child.waitForFinished(-1);
+    const QStringList out =
+        QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed().split(' ');
+    if (child.exitCode() != 0 || out.size() != 5)
+        throw DataError(QStringLiteral("%1 %2 failed").arg(mode, report));
+    QList<double> figures;
+    for (const QString& figure : out)
+        figures << figure.toDouble();
+    return figures;
+}
+
+void result(const char* name, double seconds, double limit, const QString& notes) {
+    std::printf("%-48s %s s  limit %s s  ratio %s  %s  %s\n", name,
+                qPrintable(QString::number(seconds, 'f', 3)),
+                qPrintable(QString::number(limit, 'f', 1)),
+                qPrintable(QString::number(seconds / limit, 'f', 2)),
+                seconds <= limit ? "met" : "NOT MET", qPrintable(notes));
+    std::fflush(stdout);
+}
+
+int drive(const QString& database, const QString& keptPdf) {
+    Config::instance().bpr.database = database;
+    QTemporaryDir store;
+    Config::instance().localStore = store.path();
+    staging::createStore("101");
+    const int accounts = stageNominativeList();
+    stageDailyList(2000);
+
+    QList<double> f = runChild("preview", store.path(), "nomitabK.rpt");
+    result("report 1 consolidated nominative preview, page 1", f[0], 0.5,
+           QStringLiteral("%1 accounts; page count known after %2 s (%3 pages); peak %4 MB")
+               .arg(accounts)
+               .arg(f[2], 0, 'f', 2)
+               .arg(int(f[3]))
+               .arg(int(f[4]) / 1024));
+    f = runChild("pdf", store.path(), "nomitabK.rpt");
+    result("report 2 consolidated nominative list as PDF", f[2], 10,
+           QStringLiteral("%1 pages, %2 pages/s; read before it in %3 s; peak %4 MB")
+               .arg(int(f[3]))
+               .arg(f[3] / f[2], 0, 'f', 0)
+               .arg(f[0], 0, 'f', 2)
+               .arg(int(f[4]) / 1024));
+    if (!keptPdf.isEmpty()) {
+        QFile::remove(keptPdf);
+        QFile::copy(store.filePath("bench.pdf"), keptPdf);
+    }
+    f = runChild("preview", store.path(), "tabcabT.rpt");
+    result("report 3 branch daily list preview, page 1", f[0], 0.3,
+           QStringLiteral("%1 rows; page count known after %2 s (%3 pages); peak %4 MB")
+               .arg(int(f[1]))
+               .arg(f[2], 0, 'f', 2)
+               .arg(int(f[3]))
+               .arg(int(f[4]) / 1024));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    Config::instance().load();
+    Config::instance().reportFolder = QStringLiteral(TABUNGAN_SOURCE_DIR "/reports/files");
+    const QStringList args = app.arguments().mid(1);
+    try {
+        if (args.size() == 3) {
+            Config::instance().localStore = args[1];
+            if (args[0] == "preview")
+                return preview(args[2]);
+            if (args[0] == "pdf")
+                return pdf(args[2], args[1]);
+        }
+        return drive(args.value(0, QStringLiteral("bench")), args.value(1));
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "bench_report: %s\n", qPrintable(e.text()));
+        return 1;
+    }
+}
