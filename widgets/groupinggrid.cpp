@@ -161,6 +161,10 @@ class GroupingModel : public QAbstractItemModel {
         std::vector<GroupLevel> grouping;
         std::vector<const Column*> measured;
         int orderBy = -1;
+        // Summaries measure nothing until the dataset has columns again: the indexes of an
+        // earlier opening would point past the empty grouping of a closed one.
+        m_groupMeasure.assign(groupItems.size(), -1);
+        m_footerMeasure.assign(footerItems.size(), -1);
         if (open) {
             rows = filteredRows();
             if (sortColumn >= 0 && m_field[sortColumn] >= 0)
