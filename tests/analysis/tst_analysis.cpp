@@ -371,6 +371,29 @@ class TestAnalysis : public QObject {
             grid->ungroup(grid->groupFields().value(0));
     }
 
+    // An amount column is at least as wide as its widest value, wherever that row stands.
+    void amountColumnsFitTheirWidestValue() {
+        for (int i = 0; i < 240; ++i)
+            transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 10.5, 10.5 * i);
+        transaction(*db, "201", "2024-03-02 09:00:00", "2010001", "02", 3830975123.45, 0,
+                    -12345678901.25);
+        GroupingGrid grid;
+        grid.setDataset(dm->qryadt, {{"debet", "DEBET"}, {"saldo", "SALDO"}, {"rekening"}});
+        grid.resize(1280, 400);
+        dm->qryadt->open();
+        const QAbstractItemModel* model = grid.model();
+        const QFontMetrics metrics(grid.view()->font());
+        for (int column : {0, 1}) {
+            int widest = 0;
+            for (int row = 0; row < model->rowCount(); ++row)
+                widest = std::max(
+                    widest, metrics.horizontalAdvance(model->index(row, column).data().toString()));
+            QVERIFY2(grid.view()->header()->sectionSize(column) > widest,
+                     qPrintable(model->headerData(column, Qt::Horizontal).toString()));
+        }
+        dm->qryadt->close();
+    }
+
     void jumlahIsEmptyWhenAnAmountIs_data() {
         QTest::addColumn<QVariant>("debet");
         QTest::addColumn<QVariant>("kredit");
