@@ -5,7 +5,7 @@
 #include "core/logincontext.h"
 #include "data/uDm.h"
 #include "widgets/commands.h"
-#include "widgets/datasetmodel.h"
+#include "widgets/groupinggrid.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -31,9 +31,9 @@ TfrmOtorisasi::TfrmOtorisasi(QWidget* parent)
     for (const char* field : {"id", "cabang", "rekening", "sandi", "debet", "kredit", "saldo",
                               "petugasid", "otorisasi"})
         columns << GridColumn{QString::fromLatin1(field)};
-    grid = new DatasetGrid(this);
+    grid = new GroupingGrid(this);
     grid->setObjectName("grid");
-    grid->setDatasetModel(new DatasetModel(dm->qrytmp1, columns, grid));
+    grid->setDataset(dm->qrytmp1, columns);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);

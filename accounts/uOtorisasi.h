@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QToolBar>
 
-class DatasetGrid;
+class GroupingGrid;
 
 // Authorization of the working branch's pending savings transactions, one at a time: the
 // officer's staff ID replaces the marker "BELUM".
@@ -22,7 +22,7 @@ class TfrmOtorisasi : public QDialog {
     QAction* Otorisasi;
     QAction* Batal;
     QAction* Tutup;
-    DatasetGrid* grid;
+    GroupingGrid* grid; // sorts, filters and groups a long list; no summaries
 
   protected:
     void showEvent(QShowEvent* event) override;

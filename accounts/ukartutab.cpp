@@ -1,6 +1,7 @@
 #include "accounts/ukartutab.h"
 
 #include "accounts/passbook.h"
+#include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
@@ -237,7 +238,33 @@ void TfrmKartu::cxButton2Click() {
     gbcet->hide();
 }
 
+bool TfrmKartu::accountLookedUp() {
+    Query* account = dm->qcaritab;
+    if (account->isOpen() && !account->isEmpty() &&
+        account->fieldByName("rekening").asString() == edrekening->text())
+        return true;
+    // The toolbar's buttons take no focus: a number typed just before never left the field.
+    edrekeningExit();
+    return account->isOpen() && !account->isEmpty();
+}
+
 void TfrmKartu::cetkarExecute() {
+    if (!accountLookedUp())
+        return;
+    // Transactions of later days than the last one on the card; an empty date is the zero
+    // date, so every transaction of the account prints.
+    QString lastDay = QStringLiteral("0000-00-00");
+    if (!edtanggal->isEmpty()) {
+        const QDate date = edtanggal->date();
+        if (!date.isValid()) {
+            core::message(QStringLiteral("'%1' bukan tanggal. Ketik tanggal seperti %2.")
+                              .arg(edtanggal->text(), edtanggal->textOf(core::today())));
+            edtanggal->setFocus();
+            edtanggal->selectAll();
+            return;
+        }
+        lastDay = date.toString(QStringLiteral("yyyy-MM-dd"));
+    }
     Query* q = dm->qck;
     q->close();
     q->clearSql();
@@ -247,10 +274,6 @@ void TfrmKartu::cetkarExecute() {
         QStringLiteral("select * from trantab where rekening=:rekening and tanggal > :tanggal"));
     q->prepare();
     q->setParam("rekening", edrekening->text());
-    // Transactions of later days than the last one on the card; an empty date is the zero
-    // date, so every transaction of the account prints.
-    const QString lastDay = edtanggal->isEmpty() ? QStringLiteral("0000-00-00")
-                                                 : edtanggal->date().toString("yyyy-MM-dd");
     q->setParam("tanggal", lastDay + QStringLiteral(" 23:59:59"));
     q->open();
     if (q->isEmpty())
@@ -259,5 +282,7 @@ void TfrmKartu::cetkarExecute() {
 }
 
 void TfrmKartu::cetheadExecute() {
+    if (!accountLookedUp())
+        return;
     passbook::printCover(PrinterCanvas::instance(), *dm->qcaritab);
 }

@@ -57,6 +57,11 @@ class TfrmKartu : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    // Before a print: the account the field shows, looked up again when the field has changed
+    // since; false (the lookup has said so) when there is none.
+    bool accountLookedUp();
 };
 
 extern TfrmKartu* frmKartu;

@@ -47,6 +47,9 @@ Tfrmmenu::Tfrmmenu(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frame
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));
     setPalette(pal);
+    // No toolkit menu on a right click: its "TELLER" entry hid the toolbar, and every command
+    // with it, for good.
+    setContextMenuPolicy(Qt::NoContextMenu);
 
     toolbar = new QToolBar(QStringLiteral("TELLER"), this);
     toolbar->setObjectName("TELLER");

@@ -7,22 +7,25 @@ namespace {
 
 const QString caption = QStringLiteral("Tabungan");
 
+// Texts show as they are: a server's message quotes the data it refused, which may look like
+// markup.
+int showBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
 class RealDialogs : public Dialogs {
   public:
     void message(const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.exec();
+        showBox(QMessageBox::NoIcon, text, QMessageBox::Ok);
     }
     bool confirm(const QString& text) override {
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
-                        QApplication::activeWindow());
-        return box.exec() == QMessageBox::Yes;
+        return showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
     }
     void error(const QString& text) override {
-        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.exec();
+        showBox(QMessageBox::Critical, text, QMessageBox::Ok);
     }
 };
 

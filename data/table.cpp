@@ -119,6 +119,9 @@ void Table::cancel() {
 }
 
 void Table::insert(int row) {
+    // A table whose opening failed has no rows to insert into; the error was shown then.
+    if (!m_open)
+        return;
     post();
     if (!m_model->insertRow(row))
         fail();
@@ -126,6 +129,8 @@ void Table::insert(int row) {
 }
 
 void Table::remove(int row) {
+    if (!m_open)
+        return;
     if (row == m_inserted) {
         cancel();
         return;

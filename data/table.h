@@ -27,9 +27,10 @@ class Table : public QObject {
     void post();
     // Takes back the unwritten changes; a new row disappears.
     void cancel();
-    // A new empty row at `row`, written by post() once filled in.
+    // A new empty row at `row`, written by post() once filled in. Nothing on a closed table.
     void insert(int row);
-    // Deletes the row on the server at once; its unwritten changes go with it.
+    // Deletes the row on the server at once; its unwritten changes go with it. Nothing on a
+    // closed table.
     void remove(int row);
 
   signals:

@@ -1,19 +1,34 @@
 #pragma once
 
-#include <QDateEdit>
+#include <QDate>
+#include <QLineEdit>
 
-// A date entry with a drop-down calendar that can also be empty (no date entered yet). Empty
-// shows no text; the calendar then opens on today's month. Delete or Backspace over the whole
-// text empties it again.
-class DateField : public QDateEdit {
+class QCalendarWidget;
+
+// A date entry that can also be empty (no date entered yet), typed in the workstation's short
+// date format with four-digit years ("06/12/2026" in Indonesia; a day or month of one digit is
+// taken too) or picked from a drop-down calendar (the button at its right end, or Alt+Down).
+// Keys that cannot be part of a date are not taken; what was typed stays as typed, so a text
+// that is not a date can be refused by the command that reads it. The calendar opens on the
+// date shown, or on today's month when there is none.
+class DateField : public QLineEdit {
     Q_OBJECT
   public:
     explicit DateField(QWidget* parent = nullptr);
 
     bool isEmpty() const;
     void setEmpty();
+    // The date typed or picked; invalid when the field is empty or its text is not a date.
+    QDate date() const;
+    void setDate(const QDate& date);
+    // The date as the field shows it.
+    QString textOf(const QDate& date) const;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void showCalendar();
+    QString m_format;
+    QCalendarWidget* m_calendar = nullptr;
 };

@@ -189,6 +189,8 @@ void EditableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHi
 }
 
 void EditableGrid::insertRow() {
+    if (!m_table->isOpen())
+        return;
     const QModelIndex current = currentIndex();
     const int column = current.isValid() ? current.column() : firstColumn();
     // Writing the row being left may drop an empty new row: insert where the cursor is then.

@@ -161,6 +161,10 @@ class GroupingModel : public QAbstractItemModel {
         std::vector<GroupLevel> grouping;
         std::vector<const Column*> measured;
         int orderBy = -1;
+        // Summaries measure nothing until the dataset has columns again: the indexes of an
+        // earlier opening would point past the empty grouping of a closed one.
+        m_groupMeasure.assign(groupItems.size(), -1);
+        m_footerMeasure.assign(footerItems.size(), -1);
         if (open) {
             rows = filteredRows();
             if (sortColumn >= 0 && m_field[sortColumn] >= 0)
@@ -620,8 +624,11 @@ class FooterBar : public QWidget {
                 painter.drawText(QRect(next, 0, width, height()), Qt::AlignVCenter, texts[i]);
                 next += width + 28;
             } else if (column >= 0 && !header->isSectionHidden(column)) {
-                attached.emplace_back(base + header->sectionViewportPosition(column) +
-                                          header->sectionSize(column) - 4,
+                // A total under a column scrolled out of sight stays at the right edge.
+                attached.emplace_back(std::min(base + header->sectionViewportPosition(column) +
+                                                   header->sectionSize(column),
+                                               width()) -
+                                          4,
                                       i);
             }
         }
@@ -861,8 +868,28 @@ void GroupingGrid::followDataset() {
     m_syncing = false;
 }
 
-// Columns without a set width fit their header and the texts of the first rows, once, when
-// rows first arrive; after that the widths are the user's.
+// The rows of a number column holding its smallest and its largest value: the widest texts
+// are among theirs. -1 when every cell is empty.
+namespace {
+std::pair<int, int> extremeRows(const Column& column) {
+    int low = -1;
+    int high = -1;
+    for (int row = 0; row < column.rowCount(); ++row) {
+        if (column.isNull(row))
+            continue;
+        const double value = column.number(row);
+        if (low < 0 || value < column.number(low))
+            low = row;
+        if (high < 0 || value > column.number(high))
+            high = row;
+    }
+    return {low, high};
+}
+} // namespace
+
+// Columns without a set width fit their header and their texts, once, when rows first arrive;
+// after that the widths are the user's. A number column is as wide as its widest value over
+// every row, so no amount is cut; a text column fits the first rows, up to a limit.
 void GroupingGrid::fitColumns() {
     Query* dataset = m_model->dataset();
     if (m_fitted || !dataset || !dataset->isOpen() || dataset->isEmpty())
@@ -877,10 +904,26 @@ void GroupingGrid::fitColumns() {
             continue;
         int width = headers.horizontalAdvance(caption(columns[i])) + 28; // and the sort arrow
         const int field = dataset->fieldIndex(columns[i].field);
-        for (int row = 0; field >= 0 && row < rows; ++row)
-            width = std::max(width, cells.horizontalAdvance(cellText(dataset->column(field), row,
-                                                                     columns[i].displayFormat)) +
-                                        14);
+        if (field < 0) {
+            m_header->resizeSection(i, width);
+            continue;
+        }
+        const Column& column = dataset->column(field);
+        auto fit = [&](int row) {
+            if (row >= 0)
+                width = std::max(
+                    width,
+                    cells.horizontalAdvance(cellText(column, row, columns[i].displayFormat)) + 14);
+        };
+        if (column.type() == FieldType::Float || column.type() == FieldType::Integer) {
+            const auto [low, high] = extremeRows(column);
+            fit(low);
+            fit(high);
+            m_header->resizeSection(i, width);
+            continue;
+        }
+        for (int row = 0; row < rows; ++row)
+            fit(row);
         m_header->resizeSection(i, std::min(width, 320));
     }
 }

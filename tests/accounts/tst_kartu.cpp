@@ -1,6 +1,7 @@
 #include "accounts/passbook.h"
 #include "accounts/ukartutab.h"
 #include "app/umenu.h"
+#include "core/clock.h"
 #include "core/guard.h"
 #include "data/uDm.h"
 #include "tests/accounts/deskfixture.h"
@@ -500,8 +501,119 @@ class TestKartu : public QObject {
     void coverWithoutAnAccount() {
         frmKartu->Batal->trigger();
         frmKartu->RzToolButton1->trigger();
-        QCOMPARE(fx->dialogs.errors().size(), 1);
+        QVERIFY(fx->dialogs.errors().isEmpty());
+        QCOMPARE(fx->dialogs.messages(), QStringList{"Nomor rekening tidak ditemukan !"});
         QCOMPARE(canvas->calls, QStringList());
+    }
+
+    // A number typed and printed at once, without leaving the field (toolbar buttons take no
+    // focus), is looked up first: the print is of that account, or none when it does not
+    // exist.
+    void printLooksUpATypedNumber_data() {
+        QTest::addColumn<bool>("cover");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("printed"); // the account number printed; empty: nothing
+        QTest::newRow("cover of another account") << true << "201000002"
+                                                  << "201000002";
+        QTest::newRow("cover of no account") << true << "209999999"
+                                             << "";
+        QTest::newRow("lines of another account") << false << "201000002"
+                                                  << "201000002";
+        QTest::newRow("lines of no account") << false << "209999999"
+                                             << "";
+    }
+    void printLooksUpATypedNumber() {
+        QFETCH(bool, cover);
+        QFETCH(QString, typed);
+        QFETCH(QString, printed);
+        fixture::account(fx->db, "101000001", "Ani Lestari");
+        fixture::account(fx->db, "201000002", "Budi Santoso");
+        transactions("101000001", 1);
+        fixture::transaction(fx->db, "201000002", "2009-03-20 10:00:00", 0, 2500.5, 2500.5);
+        lookup("101000001");
+        frmKartu->edrekening->setText(typed);
+        if (cover)
+            frmKartu->RzToolButton1->trigger();
+        else
+            printLines();
+        QVERIFY(fx->dialogs.errors().isEmpty());
+        if (printed.isEmpty()) {
+            QCOMPARE(fx->dialogs.messages(), QStringList{"Nomor rekening tidak ditemukan !"});
+            QCOMPARE(canvas->calls, QStringList());
+            return;
+        }
+        QVERIFY(fx->dialogs.messages().isEmpty());
+        QCOMPARE(frmKartu->dbnama->text(), QString("Budi Santoso"));
+        if (cover)
+            QCOMPARE(canvas->column(270).mid(1, 2),
+                     QStringList({"350:201000002", "380:Budi Santoso"}));
+        else
+            QCOMPARE(canvas->column(75), QStringList{"165:20-03-2009"});
+    }
+
+    // The last printed date typed as the field shows it is taken; text that is no date stops
+    // the print with a message before any job.
+    void typedPrintDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("printed"); // dates printed; "-": refused
+        QTest::newRow("as shown") << "3/15/2009"
+                                  << "16-03-2009 20-03-2009";
+        QTest::newRow("with leading zeros") << "03/16/2009"
+                                            << "20-03-2009";
+        QTest::newRow("day and month swapped") << "15/03/2009"
+                                               << "-";
+        QTest::newRow("two-digit year") << "3/15/09"
+                                        << "-";
+        QTest::newRow("digits only") << "03152009"
+                                     << "-";
+    }
+    void typedPrintDate() {
+        QFETCH(QString, typed);
+        QFETCH(QString, printed);
+        fixture::account(fx->db, "101000001", "Ani Lestari");
+        for (const char* at : {"2009-03-15 08:00:00", "2009-03-16 00:00:00", "2009-03-20 10:00:00"})
+            fixture::transaction(fx->db, "101000001", at, 0, 500.25, 500.25);
+        lookup("101000001");
+        frmKartu->RzToolButton4->trigger();
+        frmKartu->edtanggal->setFocus();
+        QTest::keyClicks(frmKartu->edtanggal, typed);
+        QTest::mouseClick(frmKartu->cxButton1, Qt::LeftButton);
+        QVERIFY(fx->dialogs.errors().isEmpty());
+        QCOMPARE(frmKartu->edtanggal->text(), typed);
+        if (printed == "-") {
+            QCOMPARE(fx->dialogs.messages(),
+                     QStringList{QString("'%1' bukan tanggal. Ketik tanggal seperti %2.")
+                                     .arg(typed, frmKartu->edtanggal->textOf(core::today()))});
+            QCOMPARE(canvas->calls, QStringList());
+            return;
+        }
+        QVERIFY(fx->dialogs.messages().isEmpty());
+        QStringList dates;
+        for (const QString& entry : canvas->column(75))
+            dates << entry.section(':', 1);
+        QCOMPARE(dates.join(' '), printed);
+    }
+
+    // Under the Indonesian short date format: a day or month of one digit is taken too.
+    void indonesianDateTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date"); // invalid: not a date
+        QTest::newRow("as shown") << "06/12/2026" << QDate(2026, 12, 6);
+        QTest::newRow("one digit") << "6/12/2026" << QDate(2026, 12, 6);
+        QTest::newRow("no such day") << "31/02/2026" << QDate();
+        QTest::newRow("letters and dashes are not taken") << "06-12-2026x" << QDate();
+    }
+    void indonesianDateTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+        DateField field;
+        QLocale::setDefault(before);
+        QCOMPARE(field.textOf(QDate(2026, 12, 6)), QString("06/12/2026"));
+        QTest::keyClicks(&field, typed);
+        QCOMPARE(field.date(), date);
+        QVERIFY(!field.isEmpty());
     }
 };
 

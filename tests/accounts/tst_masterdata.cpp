@@ -2,6 +2,8 @@
 #include "accounts/umaintab.h"
 #include "accounts/uprotab.h"
 #include "app/umenu.h"
+#include "core/guard.h"
+#include "data/table.h"
 #include "data/uDm.h"
 #include "login/uLogin.h"
 #include "tests/support/desksession.h"
@@ -303,6 +305,44 @@ class TestMasterData : public QObject {
         const int row = rowOf(grid, "rekening", "1010009");
         QVERIFY(row >= 0);
         QCOMPARE(cell(grid, row, "Blokir").data().toString(), QString("FALSE"));
+    }
+
+    // A table whose opening the server refused (down at the first showing, or at a later
+    // one) takes the grid's keys without a row appearing, a question or a write; the window
+    // stays up and the table opens whole once the server answers.
+    void keysOnTableThatFailedToOpen_data() {
+        QTest::addColumn<bool>("openedBefore");
+        QTest::newRow("never opened") << false;
+        QTest::newRow("opened at an earlier showing") << true;
+    }
+    void keysOnTableThatFailedToOpen() {
+        QFETCH(bool, openedBefore);
+        Table table("tbtest", "protab");
+        TableWindow window("frmtest", "Produk Tabungan", &table, {{"ProdukID"}, {"NamaProduk"}});
+        if (openedBefore) {
+            table.open();
+            table.close();
+        }
+        session->db.exec("RENAME TABLE protab TO protab_gone");
+        core::runCommand([&] { table.open(); });
+        window.show();
+        EditableGrid* grid = window.DBGrid1;
+        QTest::keyClick(grid, Qt::Key_Insert);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClicks(grid, "P09");
+        QTest::keyClick(grid, Qt::Key_Escape);
+        const bool closed = core::runCommand([&] { window.FormClose(); });
+        session->db.exec("RENAME TABLE protab_gone TO protab");
+        QCOMPARE(session->dialogs.errors().size(), 1); // the opening's
+        QVERIFY(session->dialogs.texts("confirm").isEmpty());
+        QVERIFY(window.isVisible());
+        QVERIFY(closed);
+        table.open();
+        QCOMPARE(table.model()->rowCount(), 3);
+        QCOMPARE(session->db.count("protab"), 3);
+        table.close();
+        session->dialogs.clear();
     }
 
     void deleteAsksFirst_data() {

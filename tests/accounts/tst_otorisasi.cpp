@@ -6,7 +6,7 @@
 #include "tests/accounts/deskfixture.h"
 #include "tests/support/bankfixtures.h"
 #include "tests/support/deskreading.h"
-#include "widgets/datasetmodel.h"
+#include "widgets/groupinggrid.h"
 
 #include <QTest>
 #include <memory>
@@ -61,14 +61,15 @@ class TestOtorisasi : public QObject {
         QCOMPARE(frmOtorisasi->windowTitle(), QString("Otorisasi Transaksi Tabungan"));
         QVERIFY(frmOtorisasi->windowState() & Qt::WindowMaximized);
         QCOMPARE(deskreading::pendingIds(), pending101);
-        QCOMPARE(frmOtorisasi->grid->currentIndex().row(), 0);
-        DatasetModel* model = frmOtorisasi->grid->datasetModel();
+        QCoreApplication::processEvents(); // the grid follows the dataset's current row
+        QCOMPARE(frmOtorisasi->grid->view()->currentIndex().row(), 0);
+        QAbstractItemModel* model = frmOtorisasi->grid->model();
         QStringList headers;
         for (int c = 0; c < model->columnCount(); ++c)
             headers << model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         QCOMPARE(headers, (QStringList{"id", "cabang", "rekening", "sandi", "debet", "kredit",
                                        "saldo", "petugasid", "otorisasi"}));
-        QCOMPARE(model->displayText(0, 8), QString("BELUM"));
+        QCOMPARE(model->index(0, 8).data().toString(), QString("BELUM"));
     }
 
     void listOfTheWorkingBranch_data() {
@@ -98,7 +99,7 @@ class TestOtorisasi : public QObject {
 
     void authorizeTheCurrentRow() {
         frmmenu->OtorisasiTransaksi1->trigger();
-        frmOtorisasi->grid->selectRow(1);
+        frmOtorisasi->grid->view()->setCurrentIndex(frmOtorisasi->grid->model()->index(1, 0));
         QCOMPARE(dm->qrytmp1->recNo(), 1);
         const int chosen = pending101[1];
         // One more becomes pending meanwhile; the refresh shows it.
@@ -116,7 +117,8 @@ class TestOtorisasi : public QObject {
         QCOMPARE(fx->db.scalar("SELECT COUNT(*) FROM trantab WHERE Otorisasi='T01'").toInt(), 1);
         QCOMPARE(deskreading::pendingIds(),
                  (QList<int>{pending101[0], pending101[2], pending101[3], later}));
-        QCOMPARE(frmOtorisasi->grid->currentIndex().row(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(frmOtorisasi->grid->view()->currentIndex().row(), 0);
     }
 
     void alreadyAuthorizedByAnotherOfficer() {
@@ -148,6 +150,35 @@ class TestOtorisasi : public QObject {
         QCOMPARE(fx->dialogs.errors(),
                  QStringList{"Could not convert variant of type (Null) into type (String)"});
         QCOMPARE(fx->db.scalar("SELECT COUNT(*) FROM trantab WHERE Otorisasi='BELUM'").toInt(), 5);
+    }
+
+    // A long list is sorted or filtered by a column; the row chosen there is the one
+    // authorized.
+    void authorizeInASortedOrFilteredList_data() {
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("sorted by id, descending") << false;
+        QTest::newRow("filtered by amount") << true;
+    }
+    void authorizeInASortedOrFilteredList() {
+        QFETCH(bool, filtered);
+        frmmenu->OtorisasiTransaksi1->trigger();
+        GroupingGrid* grid = frmOtorisasi->grid;
+        int chosen;
+        if (filtered) {
+            grid->setFilter("kredit", "= 200");
+            chosen = pending101[1];
+        } else {
+            grid->sortBy("id", Qt::DescendingOrder);
+            chosen = pending101.last();
+        }
+        QCOMPARE(grid->model()->index(0, 0).data().toInt(), chosen);
+        grid->view()->setCurrentIndex(grid->model()->index(0, 0));
+        frmOtorisasi->Otorisasi->trigger();
+        QVERIFY(fx->dialogs.shown.isEmpty());
+        QCOMPARE(marker(chosen).toString(), QString("T01"));
+        QCOMPARE(fx->db.scalar("SELECT COUNT(*) FROM trantab WHERE Otorisasi='T01'").toInt(), 1);
+        grid->setFilter("kredit", QString());
+        grid->sortBy("id", Qt::AscendingOrder);
     }
 };
 

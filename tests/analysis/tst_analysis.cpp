@@ -15,6 +15,7 @@
 #include <QChart>
 #include <QHeaderView>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -77,6 +78,16 @@ QStringList cells(const QAbstractItemModel* model, int column, const QModelIndex
     for (int i = 0; i < model->rowCount(parent); ++i)
         out << model->index(i, column, parent).data().toString();
     return out;
+}
+
+// What an analysis window shows: grid rows (groups when grouped), pivot lines without the
+// grand total, chart columns.
+int shownLines(QWidget* window) {
+    if (auto* grid = window->findChild<GroupingGrid*>())
+        return grid->model()->rowCount();
+    if (auto* pivot = window->findChild<PivotTable*>())
+        return static_cast<int>(pivot->rowLabels().size()) - 1;
+    return static_cast<int>(window->findChild<DrillDownChart*>()->categories().size());
 }
 
 } // namespace
@@ -299,6 +310,88 @@ class TestAnalysis : public QObject {
         QCOMPARE(header->visualIndex(2), 0);
         QCOMPARE(header->sortIndicatorSection(), 2);
         QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    }
+
+    // The server refuses the statement at a later showing (a table gone, as a lost server
+    // refuses every statement): the error box shows, the window stays up and empty, and shows
+    // its rows again once the statement runs.
+    void windowOverDatasetThatFailedToOpen_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("customer grid, grouped") << "frmkelompok"
+                                                << "nomi_fixture";
+        QTest::newRow("branch customer grid, grouped") << "frmadscab"
+                                                       << "nomi_fixture";
+        QTest::newRow("transaction grid, grouped") << "frmADT"
+                                                   << "trantab";
+        QTest::newRow("pivot") << "frmpivtran"
+                               << "trantab";
+        QTest::newRow("balance chart") << "frmchartcab"
+                                       << "nomi_fixture";
+        QTest::newRow("transaction chart") << "frmcharttab"
+                                           << "trantab";
+    }
+    void windowOverDatasetThatFailedToOpen() {
+        QFETCH(QString, window);
+        QFETCH(QString, table);
+        account(*db, "1010001", "101", "ANI", 1000.5);
+        customer(*db, "1010001", "ANI");
+        transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 1000.5, 1000.5);
+        context->cabang = "101";
+        QWidget* shown = nullptr;
+        for (QWidget* candidate :
+             QList<QWidget*>{frmkelompok, frmADT, frmcharttab, frmchartcab, frmadscab, frmpivtran})
+            if (candidate->objectName() == window)
+                shown = candidate;
+        QVERIFY(shown);
+        GroupingGrid* grid = shown->findChild<GroupingGrid*>();
+        shown->show();
+        if (grid)
+            grid->groupBy("cabang");
+        QVERIFY(shownLines(shown) > 0);
+        shown->close();
+
+        db->exec(QStringLiteral("RENAME TABLE %1 TO %1_gone").arg(table));
+        shown->show();
+        const int errors = static_cast<int>(dialogs->errors().size());
+        db->exec(QStringLiteral("RENAME TABLE %1_gone TO %1").arg(table));
+        QCOMPARE(errors, 1);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shownLines(shown), 0);
+        shown->grab(); // paints every part: rows, group rows, footer, chart
+        if (grid)
+            QCOMPARE(grid->footerTexts().filter(QRegularExpression("[1-9]")), QStringList());
+
+        dialogs->clear();
+        shown->close();
+        shown->show();
+        QVERIFY(shownLines(shown) > 0);
+        shown->grab();
+        if (grid)
+            grid->ungroup(grid->groupFields().value(0));
+    }
+
+    // An amount column is at least as wide as its widest value, wherever that row stands.
+    void amountColumnsFitTheirWidestValue() {
+        for (int i = 0; i < 240; ++i)
+            transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 10.5, 10.5 * i);
+        transaction(*db, "201", "2024-03-02 09:00:00", "2010001", "02", 3830975123.45, 0,
+                    -12345678901.25);
+        GroupingGrid grid;
+        grid.setDataset(dm->qryadt, {{"debet", "DEBET"}, {"saldo", "SALDO"}, {"rekening"}});
+        grid.resize(1280, 400);
+        dm->qryadt->open();
+        const QAbstractItemModel* model = grid.model();
+        const QFontMetrics metrics(grid.view()->font());
+        for (int column : {0, 1}) {
+            int widest = 0;
+            for (int row = 0; row < model->rowCount(); ++row)
+                widest = std::max(
+                    widest, metrics.horizontalAdvance(model->index(row, column).data().toString()));
+            QVERIFY2(grid.view()->header()->sectionSize(column) > widest,
+                     qPrintable(model->headerData(column, Qt::Horizontal).toString()));
+        }
+        dm->qryadt->close();
     }
 
     void jumlahIsEmptyWhenAnAmountIs_data() {

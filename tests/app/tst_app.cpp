@@ -11,7 +11,9 @@
 #include "tests/support/testdb.h"
 #include "widgets/slidingnotification.h"
 
+#include <QContextMenuEvent>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -210,6 +212,35 @@ class TestApp : public QObject {
         QCOMPARE(files, (QStringList{"c:\\vidazuravu\\tabcabT.rpt", "c:\\vidazuravu\\tabcabTK.rpt",
                                      "c:\\vidazuravu\\tactab.rpt"}));
         QVERIFY(!frmmenu->tbtran.isOpen());
+    }
+
+    // A right click anywhere on the main window offers no menu that could hide the toolbar;
+    // "KONSOLIDASI" keeps its own.
+    void rightClickOffersNoToolbarMenu_data() {
+        QTest::addColumn<QString>("place");
+        QTest::newRow("toolbar") << "TELLER";
+        QTest::newRow("branch label") << "edcabang";
+        QTest::newRow("status bar") << "StatusBar";
+        QTest::newRow("KONSOLIDASI") << "RzToolButton2";
+    }
+    void rightClickOffersNoToolbarMenu() {
+        QFETCH(QString, place);
+        typeLogin("T01", "Rahasia1");
+        QWidget* target = frmmenu->findChild<QWidget*>(place);
+        QVERIFY(target);
+        QWidget* offered = nullptr;
+        QTimer::singleShot(0, [&offered] {
+            offered = QApplication::activePopupWidget();
+            if (offered)
+                offered->close();
+        });
+        const QPoint at(5, 5);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QCoreApplication::processEvents();
+        QCOMPARE(offered,
+                 place == "RzToolButton2" ? static_cast<QWidget*>(frmmenu->PopupMenu4) : nullptr);
+        QVERIFY(frmmenu->toolbar->isVisible());
     }
 
     void workstationWithoutBranchRow() {

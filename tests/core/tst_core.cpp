@@ -4,8 +4,15 @@
 #include "core/guard.h"
 #include "tests/support/fakes.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+const QString markupText = QStringLiteral("Duplicate entry '<b>P01</b><br>' for key PRIMARY");
+}
 
 class TestCore : public QObject {
     Q_OBJECT
@@ -103,6 +110,38 @@ class TestCore : public QObject {
         core::runCommand([&] { after = true; });
         QCOMPARE(dialogs.errors(), QStringList{"MySQL server has gone away."});
         QVERIFY(after);
+    }
+
+    // A server's text quoting data that looks like markup shows as it is, in every box.
+    void boxesShowTextAsTyped_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        const QString text = markupText;
+        QTest::newRow("message") << "message" << text;
+        QTest::newRow("confirmation") << "confirm" << text;
+        QTest::newRow("error") << "error" << text + '.';
+    }
+    void boxesShowTextAsTyped() {
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        Qt::TextFormat format = Qt::AutoText;
+        QString boxText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            format = box->textFormat();
+            boxText = box->text();
+            box->done(QMessageBox::No);
+        });
+        if (kind == "message")
+            core::message(markupText);
+        else if (kind == "confirm")
+            core::confirm(markupText);
+        else
+            core::errorBox(markupText);
+        QCOMPARE(boxText, shown);
+        QCOMPARE(format, Qt::PlainText);
     }
 };
 

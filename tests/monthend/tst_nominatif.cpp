@@ -231,6 +231,43 @@ class TestNominatif : public QObject {
         QVERIFY(engine->rendered[0].contains("Citra Dewi") == (staged.size() == 3));
     }
 
+    // The list's statement refused at a later showing (a table gone, as a lost server refuses
+    // every statement) after the grid was grouped: the error box shows, the window stays up
+    // and empty, and "Refresh" reads the list again once the statement runs.
+    void listOverFailedOpening_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("accounts");
+        QTest::newRow("branch") << "frmnomitab" << 2;
+        QTest::newRow("consolidated") << "frmNomiK" << 3;
+    }
+    void listOverFailedOpening() {
+        QFETCH(QString, name);
+        QFETCH(int, accounts);
+        NominatifWindow* w = window(name);
+        GroupingGrid* grid = w->cxGrid1;
+        show(w);
+        grid->groupBy("cabang");
+        QVERIFY(grid->model()->rowCount() > 0);
+        w->close();
+
+        db->exec("RENAME TABLE protab TO protab_gone");
+        show(w);
+        const int errors = static_cast<int>(dialogs->errors().size());
+        db->exec("RENAME TABLE protab_gone TO protab");
+        QCOMPARE(errors, 1);
+        QVERIFY(w->isVisible());
+        QCOMPARE(grid->model()->rowCount(), 0);
+        w->grab(); // group rows and the footer's totals paint over nothing
+        QCOMPARE(grid->footerTexts()[1], QString());
+
+        dialogs->clear();
+        w->Refresh->trigger();
+        grid->ungroup("cabang");
+        QCOMPARE(grid->model()->rowCount(), accounts);
+        QVERIFY(!grid->footerTexts()[1].isEmpty());
+        w->close();
+    }
+
     // A second print without a refresh stages the list once more, not twice over.
     void secondPrint_data() {
         QTest::addColumn<QString>("name");

@@ -7,6 +7,7 @@
 #include "accounts/umaintab.h"
 #include "accounts/uprotab.h"
 #include "app/umenu.h"
+#include "core/clock.h"
 #include "data/table.h"
 #include "data/uDm.h"
 #include "login/uLogin.h"
@@ -160,29 +161,34 @@ class TestBadInputAccounts : public QObject {
         expectDatabase(before);
     }
 
-    // The date field takes only a date: other keys leave it as it was (empty or not) and it
-    // shows that again when left; the print selects the transactions after that date.
+    // The date field takes only the keys of a date: other keys leave it as it was (empty or
+    // not) and the print selects the transactions after that date; digits that make no date
+    // stay as typed and the print refuses them with a message before any job.
     void cardLastPrintedDate_data() {
         QTest::addColumn<QDate>("start"); // null: empty
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("left"); // what stays of it; empty: nothing
         const QDate day(2009, 3, 16);
-        QTest::newRow("quote statement over the empty field") << QDate() << sqlOr;
-        QTest::newRow("quote statement over a date") << day << sqlOr;
-        QTest::newRow("statement") << day << sqlDrop;
-        QTest::newRow("quotes") << day << quotes;
-        QTest::newRow("backslash") << day << backslash;
-        QTest::newRow("wildcards") << day << "%_";
-        QTest::newRow("non-Latin") << day << nonLatin;
-        QTest::newRow("300 characters") << day << long300;
-        QTest::newRow("blank") << day << blank;
-        QTest::newRow("blank over the empty field") << QDate() << blank;
-        QTest::newRow("letter after a blank") << day << " x";
-        QTest::newRow("negative") << day << negative;
-        QTest::newRow("huge") << day << huge;
+        QTest::newRow("quote statement over the empty field") << QDate() << sqlOr << "11";
+        QTest::newRow("quote statement over a date") << day << sqlOr << "11";
+        QTest::newRow("statement") << day << sqlDrop << "";
+        QTest::newRow("quotes") << day << quotes << "";
+        QTest::newRow("backslash") << day << backslash << "";
+        QTest::newRow("wildcards") << day << "%_"
+                                   << "";
+        QTest::newRow("non-Latin") << day << nonLatin << "";
+        QTest::newRow("300 characters") << day << long300 << "1234567890";
+        QTest::newRow("blank") << day << blank << "";
+        QTest::newRow("blank over the empty field") << QDate() << blank << "";
+        QTest::newRow("letter after a blank") << day << " x"
+                                              << "";
+        QTest::newRow("negative") << day << negative << "5";
+        QTest::newRow("huge") << day << huge << "9999999999";
     }
     void cardLastPrintedDate() {
         QFETCH(QDate, start);
         QFETCH(QString, typed);
+        QFETCH(QString, left);
         const DbSnapshot before(db());
         openPrintPanel();
         if (start.isValid())
@@ -192,14 +198,23 @@ class TestBadInputAccounts : public QObject {
         const QString shown = frmKartu->edtanggal->text();
         type(frmKartu->edtanggal, typed);
         QTest::mouseClick(frmKartu->cxButton1, Qt::LeftButton); // leaves the field and prints
+        QStringList printed;
+        for (const QString& entry : canvas->column(75))
+            printed << entry.section(':', 1);
+        if (!left.isEmpty()) {
+            QCOMPARE(frmKartu->edtanggal->text(), left);
+            QCOMPARE(session->dialogs.messages(),
+                     QStringList{QString("'%1' bukan tanggal. Ketik tanggal seperti %2.")
+                                     .arg(left, frmKartu->edtanggal->textOf(core::today()))});
+            QCOMPARE(canvas->calls, QStringList());
+            expectDatabase(before);
+            return;
+        }
         QVERIFY(session->dialogs.shown.isEmpty());
         QCOMPARE(frmKartu->edtanggal->isEmpty(), start.isNull());
         if (!start.isNull())
             QCOMPARE(frmKartu->edtanggal->date(), start);
         QCOMPARE(frmKartu->edtanggal->text(), shown);
-        QStringList printed;
-        for (const QString& entry : canvas->column(75))
-            printed << entry.section(':', 1);
         QStringList expected;
         for (int d = 16; d <= 18; ++d)
             if (start.isNull() || QDate(2009, 3, d) > start)

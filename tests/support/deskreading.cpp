@@ -2,7 +2,7 @@
 
 #include "accounts/uOtorisasi.h"
 #include "accounts/ucaritab.h"
-#include "widgets/datasetmodel.h"
+#include "widgets/groupinggrid.h"
 #include "widgets/recordpanelgrid.h"
 
 namespace deskreading {
@@ -17,9 +17,9 @@ QStringList searchHits() {
 
 QList<int> pendingIds() {
     QList<int> ids;
-    const DatasetModel* model = frmOtorisasi->grid->datasetModel();
+    const QAbstractItemModel* model = frmOtorisasi->grid->model();
     for (int row = 0; row < model->rowCount(); ++row)
-        ids << model->displayText(row, 0).toInt();
+        ids << model->index(row, 0).data().toInt();
     return ids;
 }
 
