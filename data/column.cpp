@@ -72,6 +72,12 @@ void Column::append(const QVariant& value) {
         appendNull();
         return;
     }
+    // A zero date ("0000-00-00", "2024-00-10": other programs write them) is no date.
+    if ((m_def.type == FieldType::DateTime && !value.toDateTime().isValid()) ||
+        (m_def.type == FieldType::Date && !value.toDate().isValid())) {
+        appendNull();
+        return;
+    }
     m_nulls.push_back(false);
     switch (m_def.type) {
     case FieldType::Text: {
@@ -114,7 +120,12 @@ void Column::appendText(const char* utf8, int length) {
 }
 
 void Column::appendDateTime(int year, int month, int day, int hour, int minute, int second) {
-    const qint64 julian = QDate(year, month, day).toJulianDay();
+    const QDate date(year, month, day);
+    if (!date.isValid()) {
+        appendNull(); // a zero date, see append()
+        return;
+    }
+    const qint64 julian = date.toJulianDay();
     m_nulls.push_back(false);
     if (m_def.type == FieldType::Date) {
         m_integers.push_back(julian);

@@ -34,7 +34,8 @@ class Column {
     int rowCount() const { return static_cast<int>(m_nulls.size()); }
     void reserve(int rows);
 
-    // Appends one cell, converted to the column's type; an invalid/null variant is NULL.
+    // Appends one cell, converted to the column's type; an invalid/null variant is NULL, and so
+    // is a date that is no date.
     void append(const QVariant& value);
     void appendNull();
     // Typed appends for the reading hot path.

@@ -90,10 +90,13 @@ Query::Query(const QString& name, QObject* parent) : QObject(parent), m_name(nam
 
 Query::~Query() = default;
 
+// A new statement starts without values: a shared scratch query must not bind what the
+// statement before it was given.
 void Query::setSql(const QStringList& lines) {
     close();
     m_sql = lines;
     m_prepared = false;
+    m_values.clear();
 }
 
 void Query::clearSql() {
@@ -104,6 +107,7 @@ void Query::addSql(const QString& line) {
     close();
     m_sql << line;
     m_prepared = false;
+    m_values.clear();
 }
 
 void Query::prepare() {
@@ -111,6 +115,10 @@ void Query::prepare() {
     const MarkedSql marked = parseMarkers(m_sql.join('\n'));
     m_driverSql = marked.sql;
     m_markers = marked.names;
+    m_params.clear();
+    for (const QString& name : std::as_const(m_markers))
+        if (!m_params.contains(name, Qt::CaseInsensitive))
+            m_params << name;
     m_prepared = true;
 }
 
@@ -121,14 +129,14 @@ void Query::ensurePrepared() {
 
 int Query::paramCount() {
     ensurePrepared();
-    return m_markers.size();
+    return m_params.size();
 }
 
 QString Query::paramName(int index) {
     ensurePrepared();
-    if (index < 0 || index >= m_markers.size())
+    if (index < 0 || index >= m_params.size())
         throw DataError(QStringLiteral("List index out of bounds (%1)").arg(index));
-    return m_markers[index];
+    return m_params[index];
 }
 
 void Query::setParam(int index, const QVariant& value) {

@@ -52,7 +52,8 @@ class Query : public QObject {
     void addSql(const QString& line);
     void prepare();
 
-    // Parameters, in marker order.
+    // Parameters: each name once, in the order of its first marker, so that a position
+    // names the same parameter however often a name repeats. A new statement clears them.
     int paramCount();
     QString paramName(int index);
     void setParam(int index, const QVariant& value);
@@ -125,7 +126,8 @@ class Query : public QObject {
     QStringList m_sql;
     bool m_prepared = false;
     QString m_driverSql;
-    QStringList m_markers;
+    QStringList m_markers;             // every marker's name, in order
+    QStringList m_params;              // each name once
     QHash<QString, QVariant> m_values; // by lower-case name
 
     QList<FieldDef> m_declared;

@@ -315,7 +315,10 @@ class TestDaily : public QObject {
     void recapStatement() {
         QCOMPARE(dm->qRT->sql().size(), 45);
         dm->qRT->prepare();
-        QCOMPARE(dm->qRT->paramCount(), 22); // each day condition is a range: two markers
+        // Each day condition is a range, naming the day twice; a position still names one.
+        QCOMPARE(dm->qRT->paramCount(), 2);
+        QCOMPARE(dm->qRT->paramName(0), QString("p0"));
+        QCOMPARE(dm->qRT->paramName(1), QString("p1"));
     }
 
     void recapLinesOfTheHeadOffice() {

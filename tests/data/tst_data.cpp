@@ -146,12 +146,62 @@ class TestData : public QObject {
         Query q("q");
         q.setSql({"select :p0 as a, :p1 as b, concat(:p0, '-', :p1) as c"});
         q.prepare();
-        QCOMPARE(q.paramCount(), 4);
+        QCOMPARE(q.paramCount(), 2);
         q.setParam(0, "X");
         q.setParam(1, "Y");
         q.open();
         QCOMPARE(q.fieldByName("a").asString(), QString("X"));
         QCOMPARE(q.fieldByName("c").asString(), QString("X-Y"));
+    }
+
+    // A position names a parameter, whatever order its repeated markers stand in (a day
+    // condition written as a range names the day twice before the branch).
+    void positionsNameEachParameterOnce() {
+        Query q("q");
+        q.setSql({"select :p0 as a, :p0 as b, :p1 as c"});
+        q.prepare();
+        QCOMPARE(q.paramCount(), 2);
+        QCOMPARE(q.paramName(1), QString("p1"));
+        q.setParam(0, "day");
+        q.setParam(1, "101");
+        q.open();
+        QCOMPARE(q.fieldByName("b").asString(), QString("day"));
+        QCOMPARE(q.fieldByName("c").asString(), QString("101"));
+        QVERIFY_THROWS_EXCEPTION(DataError, q.setParam(2, "x"));
+    }
+
+    // A scratch query's new statement binds only what it is given.
+    void valuesDoNotOutliveTheirStatement_data() {
+        QTest::addColumn<bool>("byAddSql");
+        QTest::newRow("setSql") << false;
+        QTest::newRow("clearSql and addSql") << true;
+    }
+    void valuesDoNotOutliveTheirStatement() {
+        QFETCH(bool, byAddSql);
+        Query q("qrytmp1");
+        q.setSql({"select :p0 as a"});
+        q.setParam("p0", "other window");
+        q.open();
+        if (byAddSql) {
+            q.clearSql();
+            q.addSql("select :p0 as b");
+        } else {
+            q.setSql({"select :p0 as b"});
+        }
+        q.prepare();
+        try {
+            q.open();
+            QFAIL("opened with the value of the statement before");
+        } catch (const DataError& e) {
+            QCOMPARE(e.text(), QString("No value for parameter 'p0'"));
+        }
+        // The same statement prepared again keeps its values.
+        q.setParam("p0", "mine");
+        q.open();
+        q.close();
+        q.prepare();
+        q.open();
+        QCOMPARE(q.fieldByName("b").asString(), QString("mine"));
     }
 
     void commentLinesAndLineJoins() {
@@ -251,6 +301,32 @@ class TestData : public QObject {
         const double stored = q.fieldByName("kredit").asFloat();
         QCOMPARE(direct, expected);
         QCOMPARE(stored, std::round(expected * 100) / 100);
+    }
+
+    // Other programs write dates the server accepts but that are no date: they read as empty.
+    void zeroDatesReadAsEmpty_data() {
+        QTest::addColumn<QString>("tanggal");
+        QTest::newRow("all zero") << "0000-00-00 00:00:00";
+        QTest::newRow("month zero") << "2024-00-10 08:00:00";
+        QTest::newRow("day zero") << "2024-03-00 08:00:00";
+    }
+    void zeroDatesReadAsEmpty() {
+        QFETCH(QString, tanggal);
+        db->exec("SET SESSION sql_mode = ''");
+        db->exec("INSERT INTO trantab (Cabang, tanggal, rekening, debet, kredit, saldo) VALUES "
+                 "('101', '" +
+                 tanggal + "', '101A', 0, 10.25, 10.25)");
+        db->exec("INSERT INTO tabungan (Tanggal, rekening, TglTutup) VALUES ('" + tanggal +
+                 "', '101A', '" + tanggal.left(10) + "')");
+        db->exec("SET SESSION sql_mode = DEFAULT");
+        Query q("q");
+        q.setSql({"select a.tanggal, b.TglTutup, left(a.tanggal, 10) as hari, a.kredit "
+                  "from trantab a join tabungan b on a.rekening = b.rekening"});
+        q.open();
+        QCOMPARE(q.fieldByName("tanggal").isNull(), true);
+        QCOMPARE(q.fieldByName("TglTutup").isNull(), true);
+        QCOMPARE(q.fieldByName("hari").asString(), tanggal.left(10));
+        QCOMPARE(q.fieldByName("kredit").asFloat(), 10.25);
     }
 
     void nullToTextFails() {
