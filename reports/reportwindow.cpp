@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -83,8 +84,10 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     printAction = toolbar->addAction(QStringLiteral("Cetak"), this, &ReportWindow::print);
     exportAction = toolbar->addAction(QStringLiteral("Simpan PDF"), this, &ReportWindow::exportPdf);
+    // Beside the print commands: in the engine's narrow window the last buttons fold away.
+    closeAction = toolbar->addAction(QStringLiteral("Tutup"), this, &QWidget::close);
     toolbar->addSeparator();
-    auto* first = toolbar->addAction(QStringLiteral("\u23EE"));
+    auto* first = toolbar->addAction(QStringLiteral("|\u25C0"));
     first->setToolTip(QStringLiteral("Halaman pertama"));
     auto* previous = toolbar->addAction(QStringLiteral("\u25C0"));
     previous->setToolTip(QStringLiteral("Halaman sebelumnya"));
@@ -95,15 +98,13 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     auto* next = toolbar->addAction(QStringLiteral("\u25B6"));
     next->setToolTip(QStringLiteral("Halaman berikutnya"));
     next->setShortcut(QKeySequence::MoveToNextPage);
-    auto* last = toolbar->addAction(QStringLiteral("\u23ED"));
+    auto* last = toolbar->addAction(QStringLiteral("\u25B6|"));
     last->setToolTip(QStringLiteral("Halaman terakhir"));
     toolbar->addSeparator();
     auto* fitWidth = toolbar->addAction(QStringLiteral("Lebar halaman"));
     auto* fitPage = toolbar->addAction(QStringLiteral("Satu halaman"));
     auto* zoomIn = toolbar->addAction(QStringLiteral("Perbesar"));
     auto* zoomOut = toolbar->addAction(QStringLiteral("Perkecil"));
-    toolbar->addSeparator();
-    closeAction = toolbar->addAction(QStringLiteral("Tutup"), this, &QWidget::close);
     m_actions = {printAction, exportAction, first,   previous, next,
                  last,        fitWidth,     fitPage, zoomIn,   zoomOut};
     enableActions(false);
@@ -114,6 +115,9 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_scroll->setWidget(m_page);
     m_scroll->setVisible(false);
+    // The page follows the room it is shown in, which is known only once the window is laid
+    // out on the screen.
+    m_scroll->viewport()->installEventFilter(this);
     m_failure = new QLabel(this);
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
@@ -250,12 +254,14 @@ void ReportWindow::fitPage() {
     }
 }
 
-void ReportWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (m_fit == Fit::Width)
-        fitWidth();
-    else if (m_fit == Fit::Page)
-        fitPage();
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
+        if (m_fit == Fit::Width)
+            fitWidth();
+        else if (m_fit == Fit::Page)
+            fitPage();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int ReportWindow::withProgress(const QString& label,

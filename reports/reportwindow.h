@@ -55,7 +55,7 @@ class ReportWindow : public QWidget {
 
     enum class Fit { Width, Page, None };
 
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QList<QAction*> m_actions; // everything that works on the pages
     std::unique_ptr<ReportDocument> m_document;
