@@ -2,13 +2,13 @@
 
 #include "core/config.h"
 #include "core/dataerror.h"
+#include "core/dialogs.h"
 
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QProgressDialog>
@@ -90,6 +90,7 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     previous->setToolTip(QStringLiteral("Halaman sebelumnya"));
     previous->setShortcut(QKeySequence::MoveToPreviousPage);
     m_pageLabel = new QLabel(toolbar);
+    m_pageLabel->setTextFormat(Qt::PlainText);
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
     toolbar->addWidget(m_pageLabel);
     auto* next = toolbar->addAction(QStringLiteral("\u25B6"));
@@ -115,6 +116,8 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     m_scroll->setWidget(m_page);
     m_scroll->setVisible(false);
     m_failure = new QLabel(this);
+    // File names and reasons show as they are, even where they look like markup.
+    m_failure->setTextFormat(Qt::PlainText);
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -271,7 +274,7 @@ int ReportWindow::withProgress(const QString& label,
             return !progress.wasCanceled();
         });
     } catch (const DataError& e) {
-        QMessageBox::warning(this, windowTitle(), e.text());
+        core::errorBox(e.text());
         return 0;
     }
 }
