@@ -180,6 +180,61 @@ QString floatToStr(double value) {
     return text.replace('.', QLocale().decimalPoint());
 }
 
+TypedNumber parseTypedNumber(const QString& typed, bool wholeNumbers) {
+    const QLocale locale;
+    const QString point = locale.decimalPoint();
+    QString text = typed.trimmed();
+    QString sign;
+    if (text.startsWith('-') || text.startsWith('+')) {
+        if (text.startsWith('-'))
+            sign = QStringLiteral("-");
+        text.remove(0, 1);
+    }
+    QString decimalMark = point;
+    QString groupMark = locale.groupSeparator();
+    TypedNumber number;
+    if (point != "." && !text.contains(point) && text.contains('.')) {
+        const bool grouping =
+            groupMark == "." &&
+            (text.count('.') > 1 || (wholeNumbers && text.size() - text.indexOf('.') == 4));
+        if (!grouping) {
+            decimalMark = QStringLiteral(".");
+            groupMark.clear();
+            number.dotAsPoint = true;
+        }
+    }
+    const QStringList parts = text.split(decimalMark);
+    if (parts.size() > 2)
+        return {};
+    QString whole = parts[0];
+    const QString fraction = parts.value(1);
+    if (!groupMark.isEmpty() && whole.contains(groupMark)) {
+        const QStringList groups = whole.split(groupMark);
+        if (groups[0].isEmpty() || groups[0].size() > 3)
+            return {};
+        for (int i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3)
+                return {};
+        whole = groups.join(QString());
+    }
+    auto digitsOnly = [](const QString& s) {
+        for (QChar c : s)
+            if (c < '0' || c > '9')
+                return false;
+        return true;
+    };
+    if (!digitsOnly(whole) || !digitsOnly(fraction) || (whole.isEmpty() && fraction.isEmpty()))
+        return {};
+    while (whole.startsWith('0'))
+        whole.remove(0, 1);
+    number.integerDigits = whole.size();
+    number.decimals = fraction.size();
+    number.text = sign + (whole.isEmpty() ? QStringLiteral("0") : whole);
+    if (!fraction.isEmpty())
+        number.text += '.' + fraction;
+    return number;
+}
+
 qint64 roundHalfEven(double value) {
     return static_cast<qint64>(std::nearbyint(value));
 }

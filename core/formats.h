@@ -20,6 +20,23 @@ QString formatCurrency(double value);
 // with the workstation's decimal separator.
 QString floatToStr(double value);
 
+// A number typed by a user, in the server's notation.
+struct TypedNumber {
+    QString text;            // e.g. "-1250000.75"; empty when the typed text is not a number
+    int integerDigits = 0;   // before the point, leading zeros left out
+    int decimals = 0;        // after the point as typed: "4,50" has two
+    bool dotAsPoint = false; // a lone dot was read as the decimal point (see below)
+};
+
+// Reads a number in the regional notation ("1.250.000,75", "4,5" under id_ID) or in the
+// server's ("4.5", as the program always took it). Where the regional point is a comma and the
+// text has none, dots are the server's: a lone dot is the decimal point ("4.5", "4.500" is
+// 4.5), and only several dots ("1.250.000") group thousands. In a column of whole numbers
+// (`wholeNumbers`) a lone dot followed by exactly three digits groups thousands too ("500.000"),
+// as nobody types a decimal point there. Grouped digits come in threes; a leading "-" or "+"
+// and blanks around the number are taken.
+TypedNumber parseTypedNumber(const QString& typed, bool wholeNumbers);
+
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 gives 2).
 qint64 roundHalfEven(double value);
 

@@ -1,16 +1,20 @@
 #include "data/table.h"
 
+#include "core/dataerror.h"
 #include "core/formats.h"
 #include "data/column.h"
 #include "data/connection.h"
 
+#include <QLocale>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
-// Stored values read as the program shows them everywhere; a value typed but not yet written
-// shows exactly as typed.
+// Stored values read as the program shows them everywhere, and so do numbers typed but not yet
+// written; other text typed but not yet written shows exactly as typed.
 class LiveModel : public QSqlTableModel {
   public:
     LiveModel(QObject* parent, const QSqlDatabase& db) : QSqlTableModel(parent, db) {}
@@ -30,7 +34,9 @@ class LiveModel : public QSqlTableModel {
                                        Qt::AlignVCenter);
         }
         const QVariant value = QSqlTableModel::data(index, role);
-        if (role != Qt::DisplayRole || value.isNull() || isDirty(index))
+        // Typed text shows as typed; typed numbers are numbers by now.
+        if (role != Qt::DisplayRole || value.isNull() ||
+            (isDirty(index) && value.typeId() == QMetaType::QString))
             return value;
         switch (type) {
         case FieldType::Float:
@@ -47,6 +53,116 @@ class LiveModel : public QSqlTableModel {
   private:
     QList<FieldType> m_types;
 };
+
+[[noreturn]] void refuse(const QString& text) {
+    throw DataError(text);
+}
+
+QString quoted(const QString& typed) {
+    return QStringLiteral("\"") + typed + QStringLiteral("\"");
+}
+
+[[noreturn]] void refuseWholeNumber(const QSqlField& field, const QString& typed) {
+    refuse(QStringLiteral("Kolom %1 menerima bilangan bulat seperti %2, bukan %3")
+               .arg(field.name(), QLocale().toString(500000), quoted(typed)));
+}
+
+// DECIMAL(p,s), FLOAT and DOUBLE columns; the driver reports them all as doubles.
+QVariant typedDecimal(const QSqlField& field, const QString& typed) {
+    const int scale = field.precision();
+    const bool fixed = scale >= 0 && scale < 31; // FLOAT and DOUBLE report 31
+    const core::TypedNumber number = core::parseTypedNumber(typed, fixed && scale == 0);
+    if (fixed && scale == 0 && (number.text.isEmpty() || number.decimals > 0))
+        refuseWholeNumber(field, typed);
+    if (number.text.isEmpty())
+        refuse(QStringLiteral("Kolom %1 menerima angka seperti %2 atau %3, bukan %4")
+                   .arg(field.name(), QLocale().toString(4.5),
+                        QLocale().toString(1250000.75, 'f', 2), quoted(typed)));
+    if (!fixed)
+        return number.text.toDouble();
+    if (number.decimals > scale) {
+        QString text = QStringLiteral("Kolom %1 menerima paling banyak %2 angka di belakang "
+                                      "koma, bukan %3")
+                           .arg(field.name())
+                           .arg(scale)
+                           .arg(quoted(typed));
+        if (number.dotAsPoint)
+            text += QStringLiteral("; tanpa koma, titik dibaca sebagai koma desimal: ribuan "
+                                   "ditulis seperti %1")
+                        .arg(QLocale().toString(1250000.0, 'f', scale));
+        refuse(text);
+    }
+    // A signed DECIMAL(p,s) is p + 1 characters wide, one more with a point. The program
+    // carries amounts as doubles, whose 15 significant digits keep every cent exact.
+    const int digits = std::min(field.length() - 1 - (scale > 0 ? 1 : 0) - scale, 15 - scale);
+    if (number.integerDigits > digits)
+        refuse(QStringLiteral("Kolom %1 menerima paling banyak %2 angka di depan koma, bukan %3")
+                   .arg(field.name())
+                   .arg(digits)
+                   .arg(quoted(typed)));
+    return number.text.toDouble();
+}
+
+template <typename T> std::pair<qint64, quint64> rangeOf() {
+    return {std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
+}
+
+// The range of an integer column by the type the driver gives it (TINYINT reads as char).
+std::pair<qint64, quint64> integerRange(int typeId) {
+    switch (typeId) {
+    case QMetaType::Char:
+        return rangeOf<qint8>();
+    case QMetaType::UChar:
+        return rangeOf<quint8>();
+    case QMetaType::Short:
+        return rangeOf<qint16>();
+    case QMetaType::UShort:
+        return rangeOf<quint16>();
+    case QMetaType::Int:
+        return rangeOf<qint32>();
+    case QMetaType::UInt:
+        return rangeOf<quint32>();
+    case QMetaType::ULongLong:
+        return rangeOf<quint64>();
+    default:
+        return rangeOf<qint64>();
+    }
+}
+
+QVariant typedInteger(const QSqlField& field, const QString& typed) {
+    const core::TypedNumber number = core::parseTypedNumber(typed, true);
+    if (number.text.isEmpty() || number.decimals > 0)
+        refuseWholeNumber(field, typed);
+    const auto [min, max] = integerRange(field.metaType().id());
+    bool ok = false;
+    QVariant value;
+    if (number.text.startsWith('-')) {
+        const qint64 n = number.text.toLongLong(&ok);
+        ok = ok && n >= min;
+        value = n;
+    } else {
+        const quint64 n = number.text.toULongLong(&ok);
+        ok = ok && n <= max;
+        value = n > quint64(std::numeric_limits<qint64>::max()) ? QVariant(n) : QVariant(qint64(n));
+    }
+    if (!ok)
+        refuse(QStringLiteral("Kolom %1 menerima bilangan bulat dari %2 sampai %3, bukan %4")
+                   .arg(field.name(), QLocale().toString(min), QLocale().toString(max),
+                        quoted(typed)));
+    return value;
+}
+
+QVariant typedText(const QSqlField& field, const QString& typed) {
+    // The connection reads text as utf8mb4, which reports four bytes for each character.
+    const int width = field.length() / 4;
+    const int length = typed.toUcs4().size();
+    if (width > 0 && length > width)
+        refuse(QStringLiteral("Kolom %1 menerima paling banyak %2 karakter; yang diketik %3")
+                   .arg(field.name())
+                   .arg(width)
+                   .arg(length));
+    return typed;
+}
 
 } // namespace
 
@@ -87,6 +203,30 @@ void Table::close() {
     m_open = false;
     m_inserted = -1;
     emit closed();
+}
+
+QVariant Table::typedValue(int column, const QString& text) const {
+    if (text.isEmpty())
+        return {};
+    const QSqlField field = m_model->record().field(column);
+    switch (field.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return typedDecimal(field, text);
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return typedInteger(field, text);
+    case QMetaType::QString:
+        return typedText(field, text);
+    default:
+        return text; // dates: the server reads them as it writes them
+    }
 }
 
 bool Table::isModified() const {

@@ -19,8 +19,15 @@ class Table : public QObject {
     bool isOpen() const { return m_open; }
 
     // The rows for a grid: null until the table is first opened, a new model each opening.
-    // Cells show as the program shows values everywhere; changed cells show the text as typed.
+    // Cells show as the program shows values everywhere; changed text cells show as typed.
     QSqlTableModel* model() const { return m_model; }
+
+    // The value to store for text typed into a cell of `column`: numbers in the regional
+    // notation or the server's (core::parseTypedNumber) become numbers; empty text stores no
+    // value; other text goes as typed. DataError, in words for the user, when the column cannot
+    // hold it: not a number, too many digits or decimals, outside the integer's range, longer
+    // than the text column.
+    QVariant typedValue(int column, const QString& text) const;
 
     bool isModified() const;
     // Writes the row with unwritten changes. A new row nobody typed into is dropped instead.

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/dataerror.h"
+#include "core/dialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QProgressDialog>
@@ -93,6 +93,7 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     previous->setToolTip(QStringLiteral("Halaman sebelumnya"));
     previous->setShortcut(QKeySequence::MoveToPreviousPage);
     m_pageLabel = new QLabel(toolbar);
+    m_pageLabel->setTextFormat(Qt::PlainText);
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
     toolbar->addWidget(m_pageLabel);
     auto* next = toolbar->addAction(QStringLiteral("\u25B6"));
@@ -119,6 +120,8 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     // out on the screen.
     m_scroll->viewport()->installEventFilter(this);
     m_failure = new QLabel(this);
+    // File names and reasons show as they are, even where they look like markup.
+    m_failure->setTextFormat(Qt::PlainText);
     m_failure->setAlignment(Qt::AlignCenter);
     m_failure->setWordWrap(true);
     m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -277,7 +280,7 @@ int ReportWindow::withProgress(const QString& label,
             return !progress.wasCanceled();
         });
     } catch (const DataError& e) {
-        QMessageBox::warning(this, windowTitle(), e.text());
+        core::errorBox(e.text());
         return 0;
     }
 }

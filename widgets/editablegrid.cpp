@@ -1,6 +1,8 @@
 #include "widgets/editablegrid.h"
 
+#include "core/dataerror.h"
 #include "core/dialogs.h"
+#include "core/formats.h"
 #include "core/guard.h"
 #include "data/table.h"
 
@@ -11,14 +13,18 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <utility>
 
 namespace {
 
-// The text a cell editor starts from: the stored value as the server writes it.
+// The text a cell editor starts from: numbers as the grid shows them, dates as the server
+// writes them.
 QString editText(const QVariant& value) {
     if (value.isNull())
         return {};
     switch (value.typeId()) {
+    case QMetaType::Double:
+        return core::floatToStr(value.toDouble());
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case QMetaType::QDate:
@@ -28,13 +34,16 @@ QString editText(const QVariant& value) {
     }
 }
 
+} // namespace
+
 // Text editors for every cell; a column with a pick list gets a drop-down that still takes
-// any text.
+// any text. The text goes into the row as the value the table makes of it.
 class CellDelegate : public QStyledItemDelegate {
   public:
-    CellDelegate(const QHash<int, QStringList>& pickLists, QPointer<QWidget>& openEditor,
-                 QObject* parent)
-        : QStyledItemDelegate(parent), m_pickLists(pickLists), m_openEditor(openEditor) {}
+    CellDelegate(Table* table, const QHash<int, QStringList>& pickLists,
+                 QPointer<QWidget>& openEditor, QObject* parent)
+        : QStyledItemDelegate(parent), m_table(table), m_pickLists(pickLists),
+          m_openEditor(openEditor) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {
@@ -70,13 +79,33 @@ class CellDelegate : public QStyledItemDelegate {
         // An editor opened and closed without a change leaves the row as it is.
         if (text == editText(index.data(Qt::EditRole)))
             return;
-        model->setData(index, text.isEmpty() ? QVariant() : QVariant(text));
+        try {
+            model->setData(index, m_table->typedValue(index.column(), text));
+        } catch (const DataError& error) {
+            m_refusal = error.text();
+        }
+    }
+
+    // Why the text last handed over stayed out of the row; empty when it went in.
+    QString takeRefusal() { return std::exchange(m_refusal, QString()); }
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        // The grid hands the text over itself when the cursor leaves the cell or the row; focus
+        // going to a box or another window leaves the editor open as it is.
+        if (event->type() == QEvent::FocusOut)
+            return false;
+        return QStyledItemDelegate::eventFilter(object, event);
     }
 
   private:
+    Table* m_table;
     const QHash<int, QStringList>& m_pickLists;
     QPointer<QWidget>& m_openEditor;
+    mutable QString m_refusal;
 };
+
+namespace {
 
 const QString deleteQuestion = QStringLiteral("Delete record?");
 
@@ -84,7 +113,8 @@ const QString deleteQuestion = QStringLiteral("Delete record?");
 
 EditableGrid::EditableGrid(Table* table, QList<EditableColumn> columns, QWidget* parent)
     : QTableView(parent), m_table(table), m_columns(std::move(columns)) {
-    setItemDelegate(new CellDelegate(m_pickLists, m_editor, this));
+    m_delegate = new CellDelegate(table, m_pickLists, m_editor, this);
+    setItemDelegate(m_delegate);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -121,9 +151,24 @@ int EditableGrid::firstColumn() const {
     return horizontalHeader()->logicalIndex(0);
 }
 
+void EditableGrid::commitEditor(QWidget* editor) {
+    QTableView::commitData(editor);
+    const QString refusal = m_delegate->takeRefusal();
+    if (refusal.isEmpty())
+        return;
+    // The text stays in its editor for correction.
+    editor->setFocus();
+    throw DataError(refusal);
+}
+
+void EditableGrid::commitData(QWidget* editor) {
+    if (!core::runCommand([&] { commitEditor(editor); }))
+        m_refused = editor;
+}
+
 void EditableGrid::post() {
     if (m_editor)
-        commitData(m_editor);
+        commitEditor(m_editor);
     m_table->post();
 }
 
@@ -152,6 +197,10 @@ QModelIndex EditableGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers 
 
 void EditableGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex at = indexAt(event->position().toPoint());
+    // The cursor leaves a cell only with its text handed over.
+    if (at.isValid() && at != currentIndex() && m_editor &&
+        !core::runCommand([this] { commitEditor(m_editor); }))
+        return;
     if (at.isValid() && currentIndex().isValid() && at.row() != currentIndex().row()) {
         const QPersistentModelIndex target = at;
         if (!leaveRow())
@@ -180,6 +229,12 @@ void EditableGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditableGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // A refused text keeps its editor open on its cell; Esc abandons it.
+    if (editor == m_refused) {
+        m_refused = nullptr;
+        if (hint != QAbstractItemDelegate::RevertModelCache)
+            return;
+    }
     // Rows are written or taken back when the user leaves or cancels the row, not when a cell
     // editor closes.
     if (hint == QAbstractItemDelegate::SubmitModelCache ||

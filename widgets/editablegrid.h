@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTableView>
 
+class CellDelegate;
 class Table;
 
 // One column of an editable grid: the table's field, and the values its cell editor offers in
@@ -19,8 +20,10 @@ struct EditableColumn {
 // leaves it; Insert adds a row above the current one and Down on the last row appends one;
 // Ctrl+Delete deletes the current row after a confirmation; Esc takes back the current row's
 // unwritten changes. When the server refuses a write, its text shows in the error box and the
-// user stays on the row to correct it. Cells are edited as text: the server reads it, and
-// empty text stores no value.
+// user stays on the row to correct it. Cells are edited as text, numbers in the regional
+// notation; the table turns the text into the column's value (Table::typedValue) when the
+// cursor leaves the cell or the row, and a text the column cannot hold is refused there, in the
+// error box, and stays in its editor for correction. Empty text stores no value.
 class EditableGrid : public QTableView {
     Q_OBJECT
   public:
@@ -28,16 +31,19 @@ class EditableGrid : public QTableView {
 
     Table* table() const { return m_table; }
     // Writes the row being edited, the open cell editor's text included (window closing);
-    // DataError when the server refuses it.
+    // DataError when the column or the server refuses it.
     void post();
 
   protected:
+    void commitData(QWidget* editor) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
   private:
+    // Hands the editor's text to the row; DataError when the column refuses it.
+    void commitEditor(QWidget* editor);
     bool leaveRow();
     void arrange();
     void insertRow();
@@ -47,5 +53,7 @@ class EditableGrid : public QTableView {
     Table* m_table;
     QList<EditableColumn> m_columns;
     QHash<int, QStringList> m_pickLists; // by model column
-    QPointer<QWidget> m_editor;          // the cell editor last opened
+    CellDelegate* m_delegate;
+    QPointer<QWidget> m_editor;  // the cell editor last opened
+    QPointer<QWidget> m_refused; // an editor whose text was just refused
 };

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <memory>
 
@@ -53,6 +54,8 @@ class TestMasterData : public QObject {
     }
   private slots:
     void initTestCase() {
+        // Numbers are typed and shown as at the bank's desktops.
+        QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
         session = std::make_unique<DeskSession>("masterdata");
         QVERIFY(QTest::qWaitForWindowExposed(frmLogin));
     }
@@ -80,6 +83,8 @@ class TestMasterData : public QObject {
     void cleanup() {
         for (TableWindow* w :
              {static_cast<TableWindow*>(frmprotab), static_cast<TableWindow*>(frmmaintab)}) {
+            if (QWidget* editor = openedEditor(w->DBGrid1))
+                QTest::keyClick(editor, Qt::Key_Escape);
             w->DBGrid1->table()->cancel();
             w->close();
         }
@@ -143,9 +148,9 @@ class TestMasterData : public QObject {
         QCOMPARE(cell(grid, p01, "Keterangan").data().toString(), QString());
         QVERIFY(cell(grid, p01, "Adm").data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
                 Qt::AlignRight);
-        // The editor starts from the server's own notation, which it reads back.
+        // The editor starts from the number as the grid shows it.
         auto* line = qobject_cast<QLineEdit*>(openEditor(grid, cell(grid, p01, "SukuBunga")));
-        QCOMPARE(line->text(), QString("2.5"));
+        QCOMPARE(line->text(), QString("2,5"));
     }
 
     void editWrittenWhenTheRowIsLeft_data() {
@@ -373,19 +378,19 @@ class TestMasterData : public QObject {
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("corrected");
         QTest::addColumn<QString>("check");
-        QTest::newRow("too long for its column")
-            << "frmmaintab" << false << "Blokir"
-            << "MUNGKIN"
-            << "Data too long for column 'Blokir' at row 1."
-            << "YA"
-            << "SELECT COUNT(*) FROM tabungan WHERE rekening='1010002' AND Blokir='YA'";
-        QTest::newRow("not a number")
-            << "frmprotab" << false << "Adm"
-            << "lima ribu"
-            << "Incorrect decimal value: 'lima ribu' for column `test_masterdata_%1`.`protab`."
-               "`Adm` at row 1."
-            << "7500"
-            << "SELECT COUNT(*) FROM protab WHERE ProdukID='P02' AND Adm=7500";
+        QTest::newRow("no such day")
+            << "frmmaintab" << false << "TglTutup"
+            << "2024-02-30"
+            << "Incorrect date value: '2024-02-30' for column `test_masterdata_%1`.`tabungan`."
+               "`TglTutup` at row 1."
+            << "2024-02-29"
+            << "SELECT COUNT(*) FROM tabungan WHERE rekening='1010002' AND TglTutup='2024-02-29'";
+        QTest::newRow("no value where one is required")
+            << "frmprotab" << false << "SukuBunga"
+            << ""
+            << "Column 'SukuBunga' cannot be null."
+            << "3,25"
+            << "SELECT COUNT(*) FROM protab WHERE ProdukID='P02' AND SukuBunga=3.25";
         QTest::newRow("duplicate key of a new row")
             << "frmprotab" << true << "ProdukID"
             << "P01"
@@ -427,6 +432,199 @@ class TestMasterData : public QObject {
         QCOMPARE(session->dialogs.errors().size(), 2);
         QCOMPARE(session->db.scalar(check).toInt(), 1);
         QVERIFY(!grid->table()->isModified());
+    }
+
+    // Numbers are typed as the grid shows them (decimal comma, dots between thousands) or as
+    // the server writes them; the server gets the number. A value the column cannot hold is
+    // refused before any write, in words for the user, and stays for correction.
+    void typedValues_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("setup"); // a statement run before the window opens
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // as the server holds it; for a refusal:
+        QTest::addColumn<QString>("error");  // the error box's text
+        auto product = [](const char* name, const QString& field,
+                          const QString& typed) -> QTestData& {
+            return QTest::newRow(name) << "frmprotab" << QString() << field << typed;
+        };
+        auto account = [](const char* name, const QString& field,
+                          const QString& typed) -> QTestData& {
+            return QTest::newRow(name) << "frmmaintab" << QString() << field << typed;
+        };
+        const QString rateNotNumber =
+            "Kolom SukuBunga menerima angka seperti 4,5 atau 1.250.000,75, bukan \"%1\"";
+        const QString feeNotNumber =
+            "Kolom Adm menerima angka seperti 4,5 atau 1.250.000,75, bukan \"%1\"";
+        const QString notWhole =
+            "Kolom MinimalBunga menerima bilangan bulat seperti 500.000, bukan \"%1\"";
+        const QString intRange = "Kolom MinimalBunga menerima bilangan bulat dari "
+                                 "-2.147.483.648 sampai 2.147.483.647, bukan \"%1\"";
+        const QString toInt = "ALTER TABLE protab MODIFY MinimalBunga INT NOT NULL DEFAULT 0";
+
+        product("rate: decimal comma", "SukuBunga", "4,5") << "4.5000"
+                                                           << "";
+        product("rate: decimal point", "SukuBunga", "4.5") << "4.5000"
+                                                           << "";
+        product("rate: four decimals", "SukuBunga", "4,1234") << "4.1234"
+                                                              << "";
+        product("rate: negative, blanks around", "SukuBunga", " -0,25 ") << "-0.2500"
+                                                                         << "";
+        product("rate: lone dot before three digits", "SukuBunga", "4.500") << "4.5000"
+                                                                            << "";
+        product("rate: largest", "SukuBunga", "99.999,9999") << "99999.9999"
+                                                             << "";
+        product("rate: five decimals", "SukuBunga", "4,12345")
+            << ""
+            << "Kolom SukuBunga menerima paling banyak 4 angka di belakang koma, bukan "
+               "\"4,12345\"";
+        product("rate: six digits before the comma", "SukuBunga", "123456")
+            << ""
+            << "Kolom SukuBunga menerima paling banyak 5 angka di depan koma, bukan "
+               "\"123456\"";
+        product("rate: a word", "SukuBunga", "empat") << "" << rateNotNumber.arg("empat");
+        product("rate: two commas", "SukuBunga", "4,5,1") << "" << rateNotNumber.arg("4,5,1");
+        product("rate: dot after the comma", "SukuBunga", "4,5.1")
+            << "" << rateNotNumber.arg("4,5.1");
+        product("rate: blanks only", "SukuBunga", "   ") << "" << rateNotNumber.arg("   ");
+        product("fee: grouped, with cents", "Adm", "1.250.000,75") << "1250000.75"
+                                                                   << "";
+        product("fee: ungrouped, decimal comma", "Adm", "1250000,75") << "1250000.75"
+                                                                      << "";
+        product("fee: server notation", "Adm", "1250000.75") << "1250000.75"
+                                                             << "";
+        product("fee: dots between thousands", "Adm", "1.250.000") << "1250000.00"
+                                                                   << "";
+        product("fee: grouped with a zero fraction", "Adm", "500.000,00") << "500000.00"
+                                                                          << "";
+        product("fee: thirteen digits and cents", "Adm", "9.999.999.999.999,99")
+            << "9999999999999.99"
+            << "";
+        product("fee: lone dot before three digits", "Adm", "500.000")
+            << ""
+            << "Kolom Adm menerima paling banyak 2 angka di belakang koma, bukan "
+               "\"500.000\"; tanpa koma, titik dibaca sebagai koma desimal: ribuan ditulis "
+               "seperti 1.250.000,00.";
+        product("fee: fourteen digits", "Adm", "10.000.000.000.000")
+            << ""
+            << "Kolom Adm menerima paling banyak 13 angka di depan koma, bukan "
+               "\"10.000.000.000.000\"";
+        product("fee: groups of two", "Adm", "12.50,5") << "" << feeNotNumber.arg("12.50,5");
+        product("fee: words", "Adm", "lima ribu") << "" << feeNotNumber.arg("lima ribu");
+        product("whole: dot between thousands", "MinimalBunga", "500.000") << "500000"
+                                                                           << "";
+        product("whole: plain", "MinimalBunga", "1250000") << "1250000"
+                                                           << "";
+        product("whole: negative", "MinimalBunga", "-5") << "-5"
+                                                         << "";
+        product("whole: decimal comma", "MinimalBunga", "2,5") << "" << notWhole.arg("2,5");
+        product("whole: decimal point", "MinimalBunga", "4.5") << "" << notWhole.arg("4.5");
+        product("whole: beyond BIGINT", "MinimalBunga", "9.223.372.036.854.775.808")
+            << ""
+            << "Kolom MinimalBunga menerima bilangan bulat dari "
+               "-9.223.372.036.854.775.808 sampai 9.223.372.036.854.775.807, bukan "
+               "\"9.223.372.036.854.775.808\"";
+        QTest::newRow("INT: largest") << "frmprotab" << toInt << "MinimalBunga"
+                                      << "2.147.483.647"
+                                      << "2147483647"
+                                      << "";
+        QTest::newRow("INT: smallest") << "frmprotab" << toInt << "MinimalBunga"
+                                       << "-2.147.483.648"
+                                       << "-2147483648"
+                                       << "";
+        QTest::newRow("INT: one beyond") << "frmprotab" << toInt << "MinimalBunga"
+                                         << "2.147.483.648"
+                                         << "" << intRange.arg("2.147.483.648");
+        account("deposit: grouped, with cents", "SetoranAwal", "75.000,50") << "75000.50"
+                                                                            << "";
+        account("block limit: dots between thousands", "BatasBlokir", "1.000.000") << "1000000.00"
+                                                                                   << "";
+        account("text: as wide as its column", "Alasan", QString::fromUtf8("😀").repeated(11))
+            << QString::fromUtf8("😀").repeated(11) << "";
+        account("text: wider than its column", "Alasan", "SENGKETA TANAH")
+            << ""
+            << "Kolom Alasan menerima paling banyak 11 karakter; yang diketik 14.";
+        account("pick list: wider than its column", "Blokir", "MUNGKIN")
+            << ""
+            << "Kolom Blokir menerima paling banyak 5 karakter; yang diketik 7.";
+    }
+    void typedValues() {
+        QFETCH(QString, window);
+        QFETCH(QString, setup);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, error);
+        if (!setup.isEmpty())
+            session->db.exec(setup);
+        const bool products = window == "frmprotab";
+        const QString check = products ? "SELECT CAST(%1 AS CHAR) FROM protab WHERE ProdukID='P02'"
+                                       : "SELECT CAST(%1 AS CHAR) FROM tabungan "
+                                         "WHERE rekening='1010002'";
+        const QString before = server(check.arg(field));
+        EditableGrid* grid = open(window);
+        const int row =
+            products ? rowOf(grid, "ProdukID", "P02") : rowOf(grid, "rekening", "1010002");
+        typeOver(openEditor(grid, cell(grid, row, field)), typed);
+        QTest::keyClick(grid, Qt::Key_Down);
+        if (error.isEmpty()) {
+            QCOMPARE(session->dialogs.errors(), QStringList());
+            QCOMPARE(server(check.arg(field)), stored);
+            QVERIFY(!grid->table()->isModified());
+            return;
+        }
+        QCOMPARE(session->dialogs.errors(), QStringList{error});
+        QCOMPARE(grid->currentIndex(), cell(grid, row, field)); // the user stays on the cell
+        QCOMPARE(shownText(grid, cell(grid, row, field)), typed);
+        clickRow(grid, row == 0 ? 1 : 0); // leaving by mouse is refused the same way
+        QCOMPARE(session->dialogs.errors(), (QStringList{error, error}));
+        QCOMPARE(grid->currentIndex(), cell(grid, row, field));
+        QCOMPARE(shownText(grid, cell(grid, row, field)), typed);
+        QCOMPARE(server(check.arg(field)), before);
+    }
+
+    // Enter, Tab or a click on another cell hands the text over; a refused text stays in its
+    // editor, on its cell, until corrected.
+    void refusedTextStaysInItsEditor_data() {
+        QTest::addColumn<QString>("leave");
+        QTest::newRow("Enter") << "Enter";
+        QTest::newRow("Tab") << "Tab";
+        QTest::newRow("click on another cell of the row") << "click";
+    }
+    void refusedTextStaysInItsEditor() {
+        QFETCH(QString, leave);
+        EditableGrid* grid = open("frmprotab");
+        const int row = rowOf(grid, "ProdukID", "P02");
+        const QModelIndex rate = cell(grid, row, "SukuBunga");
+        auto leaveCell = [&](QWidget* editor) {
+            if (leave == "Enter")
+                QTest::keyClick(editor, Qt::Key_Return);
+            else if (leave == "Tab")
+                QTest::keyClick(editor, Qt::Key_Tab);
+            else
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(cell(grid, row, "NamaProduk")).center());
+            QCoreApplication::processEvents(); // Enter hands the text over once the key is done
+        };
+        QWidget* editor = openEditor(grid, rate);
+        typeOver(editor, "4,12345");
+        leaveCell(editor);
+        QCOMPARE(session->dialogs.errors(),
+                 QStringList{"Kolom SukuBunga menerima paling banyak 4 angka di belakang koma, "
+                             "bukan \"4,12345\""});
+        QCOMPARE(grid->currentIndex(), rate);
+        QCOMPARE(openedEditor(grid), editor);
+        QCOMPARE(shownText(grid, rate), QString("4,12345"));
+        typeOver(editor, "4,1234");
+        leaveCell(editor);
+        QCOMPARE(session->dialogs.errors().size(), 1);
+        QCOMPARE(rate.data().toString(), QString("4,1234"));
+        QCOMPARE(server("SELECT CAST(SukuBunga AS CHAR) FROM protab WHERE ProdukID='P02'"),
+                 QString("1.5000")); // the row is written when the user leaves it
+        clickRow(grid, row == 0 ? 1 : 0);
+        QCOMPARE(session->dialogs.errors().size(), 1);
+        QCOMPARE(server("SELECT CAST(SukuBunga AS CHAR) FROM protab WHERE ProdukID='P02'"),
+                 QString("4.1234"));
     }
 
     void refusedDeleteKeepsTheRow() {
@@ -472,11 +670,13 @@ class TestMasterData : public QObject {
         // The editor is still open when the window closes.
         typeOver(openEditor(grid, cell(grid, row, field)), QString(120, 'x'));
         closeIt();
-        QCOMPARE(session->dialogs.errors().size(), 1);
-        QVERIFY(session->dialogs.errors().first().startsWith("Data too long for column"));
+        QCOMPARE(
+            session->dialogs.errors(),
+            QStringList{QString("Kolom %1 menerima paling banyak %2 karakter; yang diketik 120.")
+                            .arg(field, products ? "100" : "11")});
         QVERIFY(w->isVisible());
         QVERIFY(grid->table()->isOpen());
-        QCOMPARE(cell(grid, row, field).data().toString(), QString(120, 'x'));
+        QCOMPARE(shownText(grid, cell(grid, row, field)), QString(120, 'x'));
         typeOver(openEditor(grid, cell(grid, row, field)), "TUTUP");
         closeIt();
         QCOMPARE(session->dialogs.errors().size(), 1);

@@ -103,6 +103,8 @@ class TestBadInputAccounts : public QObject {
     void cleanup() {
         for (TableWindow* w :
              {static_cast<TableWindow*>(frmprotab), static_cast<TableWindow*>(frmmaintab)}) {
+            if (QWidget* editor = openedEditor(w->DBGrid1))
+                QTest::keyClick(editor, Qt::Key_Escape);
             if (w->DBGrid1->table()->isOpen())
                 w->DBGrid1->table()->cancel();
             w->close();
@@ -372,7 +374,8 @@ class TestBadInputAccounts : public QObject {
     }
 
     // A cell is written as typed when the user leaves the row; a value the column cannot hold
-    // is refused with the server's words, the user stays on the row, and nothing is written.
+    // is refused, by the grid or in the server's words, the user stays on the row with the
+    // text as typed, and nothing is written.
     void gridCell_data() {
         QTest::addColumn<bool>("products"); // else the account grid
         QTest::addColumn<QString>("key");   // ProdukID or rekening of the row
@@ -380,9 +383,9 @@ class TestBadInputAccounts : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("error");   // empty: written
         QTest::addColumn<QVariant>("stored"); // as the server gives it back; null: NULL
-        const QString tooLong = "Data too long for column '%1' at row 1.";
+        const QString tooLong = "Kolom %1 menerima paling banyak %2 karakter; yang diketik %3.";
         const QString notDecimal =
-            "Incorrect decimal value: '%1' for column `%2`.`protab`.`Adm` at row 1.";
+            "Kolom Adm menerima angka seperti 4,5 atau 1.250.000,75, bukan \"%1\"";
         const QString notDate =
             "Incorrect date value: '%1' for column `%2`.`tabungan`.`TglTutup` at row 1.";
         auto product = [](const char* name, const QString& field,
@@ -406,26 +409,28 @@ class TestBadInputAccounts : public QObject {
         product("text: blank", "Keterangan", blank) << "" << QVariant(blank);
         product("text: empty", "NamaProduk", "") << "" << QVariant();
         product("text: 300 characters", "Keterangan", long300)
-            << tooLong.arg("Keterangan") << QVariant();
+            << tooLong.arg("Keterangan").arg(100).arg(300) << QVariant();
         account("long text: 300 characters", "Memo", long300) << "" << QVariant(long300);
         account("long text: statement", "Memo", sqlDrop) << "" << QVariant(sqlDrop);
         account("short text: quotes", "SumberDana", quotes) << "" << QVariant(quotes);
         product("pick list: wildcards", "caraperhitungan", "%_") << "" << QVariant("%_");
         product("pick list: quote statement", "caraperhitungan", sqlOr)
-            << tooLong.arg("caraperhitungan") << QVariant();
+            << tooLong.arg("caraperhitungan").arg(10).arg(11) << QVariant();
         account("pick list: non-Latin", "Blokir", QString::fromUtf8("日本✓"))
             << "" << QVariant(QString::fromUtf8("日本✓"));
         product("key: quotes and backslash", "ProdukID", "P'1\"\\") << "" << QVariant("P'1\"\\");
         product("key: percent", "ProdukID", percent) << "" << QVariant(percent);
         product("key: four-byte letter", "ProdukID", nonLatinShort)
             << "" << QVariant(nonLatinShort);
-        product("key: quote statement", "ProdukID", sqlOr) << tooLong.arg("ProdukID") << QVariant();
+        product("key: quote statement", "ProdukID", sqlOr)
+            << tooLong.arg("ProdukID").arg(10).arg(11) << QVariant();
         product("key: empty", "ProdukID", "") << "Column 'ProdukID' cannot be null." << QVariant();
         account("unique: another account's number", "rekening", "201'AB\"C\\D")
             << "Duplicate entry '201'AB\"C\\D' for key 'tabungan_rekening'" << QVariant();
         product("amount: negative", "Adm", negative) << "" << QVariant("-5.00");
         product("amount: huge", "Adm", huge)
-            << "Out of range value for column 'Adm' at row 1." << QVariant();
+            << "Kolom Adm menerima paling banyak 13 angka di depan koma, bukan \"" + huge + "\""
+            << QVariant();
         product("amount: quote statement", "Adm", sqlOr) << notDecimal.arg(sqlOr) << QVariant();
         product("amount: non-Latin", "Adm", nonLatin) << notDecimal.arg(nonLatin) << QVariant();
         product("amount: blank", "Adm", blank) << notDecimal.arg(blank) << QVariant();
@@ -435,7 +440,10 @@ class TestBadInputAccounts : public QObject {
         product("whole number: largest", "MinimalBunga", "9223372036854775807")
             << "" << QVariant("9223372036854775807");
         product("whole number: huge", "MinimalBunga", huge)
-            << "Out of range value for column 'MinimalBunga' at row 1." << QVariant();
+            << "Kolom MinimalBunga menerima bilangan bulat dari -9.223.372.036.854.775.808 sampai "
+               "9.223.372.036.854.775.807, bukan \"" +
+                   huge + "\""
+            << QVariant();
         account("date: as the server writes it", "TglTutup", "2024-03-31")
             << "" << QVariant("2024-03-31");
         account("date: no such day", "TglTutup", "2024-02-30")
@@ -475,7 +483,7 @@ class TestBadInputAccounts : public QObject {
             expected.set(table, field == "ProdukID" ? typed : rowKey, field, stored);
         } else {
             QCOMPARE(grid->currentIndex().row(), row); // stays for correction
-            QVERIFY(grid->table()->isModified());
+            QCOMPARE(shownText(grid, cell(grid, row, field)), typed);
         }
         expectDatabase(expected);
     }

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -597,6 +598,9 @@ class TestReports : public QObject {
             << QDir(Config::instance().reportFolder).filePath("tidakada.rpt");
         QTest::newRow("missing staging table") << "c:\\vidazuravu\\form5K.rpt"
                                                << "Table does not exist";
+        QTest::newRow("a file name that looks like markup")
+            << "c:\\vidazuravu\\<b>tebal</b>.rpt"
+            << QDir(Config::instance().reportFolder).filePath("<b>tebal</b>.rpt");
     }
     void engineWindowTellsWhichFileItCouldNotOpen() {
         QFETCH(QString, path);
@@ -608,6 +612,8 @@ class TestReports : public QObject {
         QVERIFY(!window->document());
         QVERIFY2(window->failureText().contains(path), qPrintable(window->failureText()));
         QVERIFY2(window->failureText().contains(reason), qPrintable(window->failureText()));
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            QCOMPARE(label->textFormat(), Qt::PlainText);
         QVERIFY(!window->printAction->isEnabled());
         QVERIFY(dialogs->shown.isEmpty()); // the program itself says nothing
         window->close();

@@ -25,11 +25,24 @@ int rowOf(EditableGrid* grid, const QString& field, const QString& key) {
 QWidget* openEditor(EditableGrid* grid, const QModelIndex& index) {
     grid->setCurrentIndex(index);
     grid->edit(index);
+    return openedEditor(grid);
+}
+
+QWidget* openedEditor(EditableGrid* grid) {
     for (QWidget* w :
          grid->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
             return w;
     return nullptr;
+}
+
+QString shownText(EditableGrid* grid, const QModelIndex& index) {
+    QWidget* editor = grid->indexWidget(index);
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        return combo->currentText();
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        return line->text();
+    return index.data().toString();
 }
 
 void typeOver(QWidget* editor, const QString& text) {
