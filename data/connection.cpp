@@ -91,8 +91,9 @@ void Connection::open() {
         db.close();
         throw DataError(text);
     }
-    // The client library falls back to a plain link when the server offers no TLS, and the
-    // driver has no option that forbids it: the link is checked once it stands.
+    // The client library checks the server's certificate against the authority it is given, but
+    // falls back to a plain link when the server offers no TLS, and the driver has no option
+    // that forbids it: the link is checked once it stands.
     if (alias.sslRequired() && !mysql_get_ssl_cipher(rawHandle(db))) {
         db.close();
         throw DataError(QStringLiteral("Server database tidak menawarkan koneksi terenkripsi "
