@@ -4,6 +4,18 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+QString DatabaseAlias::problem() const {
+    if (socket.isEmpty() && host.isEmpty())
+        return QStringLiteral("Bagian [bpr] tidak menyebut socket maupun host server database");
+    if (!ssl.isEmpty() && !sslRequired())
+        return QStringLiteral("ssl di bagian [bpr] hanya mengenal nilai required, bukan %1")
+            .arg(ssl);
+    if (readTimeout <= 0 || writeTimeout <= 0)
+        return QStringLiteral("read-timeout dan write-timeout di bagian [bpr] harus berupa jumlah "
+                              "detik");
+    return QString();
+}
+
 Config& Config::instance() {
     static Config config;
     return config;
@@ -24,13 +36,21 @@ void Config::load() {
 void Config::load(const QString& path) {
     m_path = path;
     QSettings ini(path, QSettings::IniFormat);
-    bpr.host = ini.value("bpr/host", "127.0.0.1").toString();
+    bpr = DatabaseAlias();
+    bpr.host = ini.value("bpr/host").toString();
     bpr.port = ini.value("bpr/port", 3306).toInt();
     bpr.socket = ini.value("bpr/socket").toString();
     bpr.database = ini.value("bpr/database", "bpr").toString();
     // The credentials fixed in the data module, unless the workstation names its own.
-    bpr.user = ini.value("bpr/user", "root").toString();
-    bpr.password = ini.value("bpr/password", "zlgcqc!").toString();
+    bpr.user = ini.value("bpr/user", DatabaseAlias::fixedUser).toString();
+    bpr.password = ini.value("bpr/password", DatabaseAlias::fixedPassword).toString();
+    bpr.ssl = ini.value("bpr/ssl").toString();
+    bpr.sslCa = ini.value("bpr/ssl-ca").toString();
+    bpr.sslCert = ini.value("bpr/ssl-cert").toString();
+    bpr.sslKey = ini.value("bpr/ssl-key").toString();
+    // Not a number of seconds: 0, which problem() names.
+    bpr.readTimeout = ini.value("bpr/read-timeout", bpr.readTimeout).toInt();
+    bpr.writeTimeout = ini.value("bpr/write-timeout", bpr.writeTimeout).toInt();
     localStore = ini.value("bprlokalBDE/path").toString();
     reportFolder = ini.value("reports/folder").toString();
     pdfFolder = ini.value("printer/pdffolder", QDir::homePath()).toString();

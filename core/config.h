@@ -6,12 +6,31 @@
 // the user's config folder. It resolves the aliases bpr and bprlokalBDE, the folder that stands
 // for c:\vidazuravu\ and where passbook jobs go when the workstation has no printer.
 struct DatabaseAlias {
+    // The account fixed in the data module; a workstation may name another.
+    static constexpr const char* fixedUser = "root";
+    static constexpr const char* fixedPassword = "zlgcqc!";
+
+    // The socket when it is set, else host and port.
     QString host;
     int port = 3306;
     QString socket;
     QString database;
     QString user;
     QString password;
+    // "required": the link must be encrypted, or the connection is refused.
+    QString ssl;
+    QString sslCa;
+    QString sslCert;
+    QString sslKey;
+    // Seconds a statement may wait on the server before it fails as a lost connection. Long
+    // enough for the longest statement of a full-size bank (the month-end, the analysis of
+    // every transaction): those take seconds.
+    int readTimeout = 300;
+    int writeTimeout = 300;
+
+    bool sslRequired() const { return ssl == QLatin1String("required"); }
+    // What keeps the settings from naming a connection, empty when nothing does.
+    QString problem() const;
 };
 
 class Config {

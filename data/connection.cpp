@@ -7,6 +7,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringDecoder>
+#include <mysql.h>
 
 namespace {
 
@@ -29,6 +30,14 @@ QString asUtf8(const QString& text) {
     return utf8.hasError() ? text : decoded;
 }
 
+st_mysql* rawHandle(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
+        throw DataError(QStringLiteral("Koneksi database tidak tersedia"));
+    return *static_cast<st_mysql* const*>(handle.constData());
+}
+
 } // namespace
 
 Connection& Connection::instance() {
@@ -41,6 +50,34 @@ QString Connection::errorText(const QSqlError& error) {
     return text.isEmpty() ? error.driverText().trimmed() : text;
 }
 
+void Connection::configure(QSqlDatabase& db, const DatabaseAlias& alias) {
+    const QString problem = alias.problem();
+    if (!problem.isEmpty())
+        throw DataError(problem + QStringLiteral(" (") + Config::instance().path() + ')');
+    db.setDatabaseName(alias.database);
+    db.setUserName(alias.user);
+    db.setPassword(alias.password);
+    // The timeouts hold for every statement on the handle, the datasets' own reads included.
+    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"),
+                        QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(alias.readTimeout),
+                        QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(alias.writeTimeout)};
+    // The client library takes the socket only for the host "localhost".
+    if (!alias.socket.isEmpty()) {
+        db.setHostName(QStringLiteral("localhost"));
+        options << QStringLiteral("UNIX_SOCKET=") + alias.socket;
+    } else {
+        db.setHostName(alias.host);
+        db.setPort(alias.port);
+    }
+    const QList<std::pair<QString, QString>> tls{{QStringLiteral("SSL_CA"), alias.sslCa},
+                                                 {QStringLiteral("SSL_CERT"), alias.sslCert},
+                                                 {QStringLiteral("SSL_KEY"), alias.sslKey}};
+    for (const auto& [name, file] : tls)
+        if (!file.isEmpty())
+            options << name + '=' + file;
+    db.setConnectOptions(options.join(';'));
+}
+
 void Connection::open() {
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
@@ -48,19 +85,20 @@ void Connection::open() {
     if (!db.isValid())
         throw DataError(QStringLiteral("Driver QMYSQL tidak tersedia"));
     const DatabaseAlias& alias = Config::instance().bpr;
-    db.setHostName(alias.host);
-    db.setPort(alias.port);
-    db.setDatabaseName(alias.database);
-    db.setUserName(alias.user);
-    db.setPassword(alias.password);
-    QString options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5");
-    if (!alias.socket.isEmpty())
-        options += QStringLiteral(";UNIX_SOCKET=") + alias.socket;
-    db.setConnectOptions(options);
+    configure(db, alias);
     if (!db.open()) {
         const QString text = errorText(db.lastError());
         db.close();
         throw DataError(text);
+    }
+    // The client library checks the server's certificate against the authority it is given, but
+    // falls back to a plain link when the server offers no TLS, and the driver has no option
+    // that forbids it: the link is checked once it stands.
+    if (alias.sslRequired() && !mysql_get_ssl_cipher(rawHandle(db))) {
+        db.close();
+        throw DataError(QStringLiteral("Server database tidak menawarkan koneksi terenkripsi "
+                                       "(TLS), padahal bagian [bpr] meminta ssl=required: "
+                                       "koneksi ditolak"));
     }
     QSqlQuery(db).exec(QStringLiteral("SET NAMES utf8mb4"));
 }
@@ -82,11 +120,7 @@ QSqlDatabase Connection::database() {
 }
 
 st_mysql* Connection::handle() {
-    const QVariant handle = database().driver()->handle();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
-        throw DataError(QStringLiteral("Koneksi database tidak tersedia"));
-    return *static_cast<st_mysql* const*>(handle.constData());
+    return rawHandle(database());
 }
 
 void Connection::transaction() {

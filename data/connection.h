@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/config.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -8,7 +10,8 @@ class Connection {
   public:
     static Connection& instance();
 
-    // Opens with the alias's settings; throws DataError with the server's text on failure.
+    // Opens with the alias's settings; throws DataError with the server's text on failure, and
+    // when the alias asks for an encrypted link and the server gives a plain one.
     void open();
     void close();
     bool isOpen() const;
@@ -31,4 +34,8 @@ class Connection {
     [[noreturn]] void fail(const QSqlError& error);
 
     static QString errorText(const QSqlError& error);
+
+    // Points a QMYSQL connection at the server the alias names, with its account, TLS files
+    // and timeouts. Throws DataError when the alias names no server or a setting is wrong.
+    static void configure(QSqlDatabase& db, const DatabaseAlias& alias);
 };

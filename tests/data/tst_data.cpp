@@ -107,7 +107,8 @@ class TestData : public QObject {
         QFETCH(int, rows);
         QFETCH(bool, finished);
         Query ins("ins");
-        ins.setSql({"insert into perkiraan(kode, perkiraan)", "values (:kode, :nama)"});
+        // A table the program writes in batches: it holds the rights for it.
+        ins.setSql({"insert into harian(kode, uraian)", "values (:kode, :nama)"});
         {
             InsertBatch batch(ins);
             for (int i = 0; i < rows; ++i)
@@ -117,15 +118,15 @@ class TestData : public QObject {
                 batch.finish();
         }
         // Unfinished, the rows still waiting are dropped; what was sent is a first part.
-        const int written = db->count("perkiraan");
+        const int written = db->count("harian");
         if (finished)
             QCOMPARE(written, rows);
         else
             QVERIFY(written < rows);
         if (written > 0) {
-            QCOMPARE(db->scalar("SELECT MAX(kode) FROM perkiraan").toString(),
+            QCOMPARE(db->scalar("SELECT MAX(kode) FROM harian").toString(),
                      QString("K%1").arg(written - 1, 4, 10, QChar('0')));
-            QCOMPARE(db->scalar("SELECT COUNT(*) FROM perkiraan WHERE perkiraan <> "
+            QCOMPARE(db->scalar("SELECT COUNT(*) FROM harian WHERE uraian <> "
                                 "CONCAT('akun ', kode)")
                          .toInt(),
                      0);

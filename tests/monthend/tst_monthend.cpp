@@ -103,8 +103,13 @@ QString listSql(const QStringList& rows) {
 
 // The list of many accounts, each with an interest of 10 on a balance of 1,000, and a last row.
 QString manyAccounts(int count, const QString& lastRow) {
-    return QString("select '101' as cabang, concat('101.01.', seq) as rekening, 1000 as SALDO, "
-                   "10 as bunga, 0 as adm, 0 as Pajak from seq_1_to_%1 union all %2")
+    // Numbered by a recursive statement, not the sequence engine: its tables are tables of the
+    // database, which the program's account has no right to read.
+    return QString("set statement max_recursive_iterations = %1 for "
+                   "with recursive n (seq) as (select 1 union all select seq + 1 from n "
+                   "where seq < %1) "
+                   "select '101' as cabang, concat('101.01.', seq) as rekening, 1000 as SALDO, "
+                   "10 as bunga, 0 as adm, 0 as Pajak from n union all %2")
         .arg(count)
         .arg(lastRow);
 }

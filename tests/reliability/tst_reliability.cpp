@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -22,11 +23,17 @@
 
 namespace {
 
-// The private server of this checkout, stopped and started as an operator would.
+// The folder of the test server: its workstation file lies in it.
+QString serverHome() {
+    return QFileInfo(Config::defaultPath()).absolutePath();
+}
+
+// The tests' private server, stopped and started as an operator would.
 void dbserver(const QString& command) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(TABUNGAN_SOURCE_DIR "/scripts/dbserver"), {command});
+    process.start(QStringLiteral(TABUNGAN_SOURCE_DIR "/scripts/dbserver"),
+                  {"--home", serverHome(), command});
     QVERIFY2(process.waitForFinished(120000), "dbserver did not finish");
     QVERIFY2(process.exitCode() == 0, process.readAll().constData());
 }
@@ -36,7 +43,7 @@ void dbserver(const QString& command) {
 std::thread killServerAfter(int milliseconds) {
     return std::thread([milliseconds] {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        QFile pidFile(QStringLiteral(TABUNGAN_SOURCE_DIR "/var/mysql/mysqld.pid"));
+        QFile pidFile(serverHome() + "/mysql/mysqld.pid");
         if (pidFile.open(QIODevice::ReadOnly))
             ::kill(static_cast<pid_t>(pidFile.readAll().trimmed().toLongLong()), SIGKILL);
     });
@@ -82,9 +89,12 @@ class TestReliability : public QObject {
         QCOMPARE(dialogs.errors().size(), 1);
         core::runCommand(lookUp); // still down: tries again, reports again
         QCOMPARE(dialogs.errors().size(), 2);
-        // The client library's own words ("Lost connection ...", "Can't connect ...").
+        // The client library's own words ("Lost connection ...", "Server has gone away" over
+        // the socket, "Can't connect ...").
         for (const QString& text : dialogs.errors())
-            QVERIFY2(text.contains("connect", Qt::CaseInsensitive), qPrintable(text));
+            QVERIFY2(text.contains("connect", Qt::CaseInsensitive) ||
+                         text.contains("gone away", Qt::CaseInsensitive),
+                     qPrintable(text));
 
         dbserver("start");
         core::runCommand(lookUp);
@@ -161,7 +171,7 @@ class TestReliability : public QObject {
 
         core::runCommand([&] { daily::MenuItem2Click(tbtran); });
         QCOMPARE(dialogs.errors().size(), 1);
-        QVERIFY(engine.calls.isEmpty()); // no report shown
+        QVERIFY(engine.calls.isEmpty());                       // no report shown
         QVERIFY(dialogs.errors().first().contains("tran.db")); // says which table
 
         // The cause goes away.

@@ -44,32 +44,33 @@ QStringList statements(const QString& script) {
 
 QSqlDatabase TestDb::addConnection(const QString& name, const DatabaseAlias& alias) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
-    db.setHostName(alias.host);
-    db.setPort(alias.port);
-    db.setDatabaseName(alias.database);
-    db.setUserName(alias.user);
-    db.setPassword(alias.password);
-    if (!alias.socket.isEmpty())
-        db.setConnectOptions("UNIX_SOCKET=" + alias.socket);
+    Connection::configure(db, alias);
     return db;
 }
 
 // The process id keeps test programs of parallel runs (other checkouts) apart on one server.
+// The test sets up and inspects its database as root; the program connects with the account
+// the configuration names (on the test server: tabungan, with the rights grants.sql gives).
 TestDb::TestDb(const QString& name)
     : m_name(QStringLiteral("test_%1_%2").arg(name).arg(QCoreApplication::applicationPid())),
       m_connection("test-admin-" + name) {
     Config::instance().load();
-    QSqlDatabase db = addConnection(m_connection, Config::instance().bpr);
+    DatabaseAlias admin = Config::instance().bpr;
+    admin.user = DatabaseAlias::fixedUser;
+    admin.password = DatabaseAlias::fixedPassword;
+    QSqlDatabase db = addConnection(m_connection, admin);
     if (!db.open())
         throw std::runtime_error("test server: " + db.lastError().text().toStdString());
     exec("DROP DATABASE IF EXISTS " + m_name);
     exec("CREATE DATABASE " + m_name + " CHARACTER SET utf8mb4");
     exec("USE " + m_name);
-    QFile schema(QStringLiteral(TABUNGAN_SOURCE_DIR "/data/sql/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        throw std::runtime_error("schema.sql not readable");
-    for (const QString& statement : statements(QString::fromUtf8(schema.readAll())))
-        exec(statement);
+    for (const char* script : {"schema.sql", "grants.sql"}) {
+        QFile file(QStringLiteral(TABUNGAN_SOURCE_DIR "/data/sql/") + script);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(std::string(script) + " not readable");
+        for (const QString& statement : statements(QString::fromUtf8(file.readAll())))
+            exec(statement);
+    }
 
     Config::instance().bpr.database = m_name;
     Config::instance().localStore = m_store.path();
@@ -88,8 +89,12 @@ void TestDb::reconnect() {
 TestDb::~TestDb() {
     Connection::instance().close();
     {
-        QSqlQuery(QSqlDatabase::database(m_connection, false))
-            .exec("DROP DATABASE IF EXISTS " + m_name);
+        // Dropping a database leaves the rights on its tables behind.
+        QSqlQuery query(QSqlDatabase::database(m_connection, false));
+        query.exec("DROP DATABASE IF EXISTS " + m_name);
+        query.exec("DELETE FROM mysql.tables_priv WHERE Db = '" + m_name + "'");
+        query.exec("DELETE FROM mysql.columns_priv WHERE Db = '" + m_name + "'");
+        query.exec("FLUSH PRIVILEGES");
         QSqlDatabase::database(m_connection, false).close();
     }
     QSqlDatabase::removeDatabase(m_connection);

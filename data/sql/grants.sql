@@ -1,0 +1,29 @@
+-- The rights of a workstation that logs in with the role tabungan_client instead of root: it
+-- reads what the client reads and writes only what the client writes, in this one database.
+-- No DROP, no ALTER, no GRANT, no other database. Run it in the bank's database:
+--   mariadb bpr < data/sql/grants.sql
+-- then give the role to each workstation's account (README, "Workstation configuration").
+-- Table names are left unqualified: they name tables of the database it runs in.
+CREATE ROLE IF NOT EXISTS tabungan_client;
+
+-- Login reads the staff user; a password change writes the password, nothing else of it.
+GRANT SELECT, UPDATE (password) ON petugas TO tabungan_client;
+GRANT SELECT ON pin TO tabungan_client;
+-- The product and account grids edit rows in place: change, insert, delete.
+GRANT SELECT, INSERT, UPDATE, DELETE ON protab TO tabungan_client;
+GRANT SELECT, INSERT, UPDATE, DELETE ON tabungan TO tabungan_client;
+-- The month-end rows (id and tanggal come from the server) and the authorization marker.
+GRANT SELECT,
+      INSERT (Cabang, rekening, sandi, debet, kredit, saldo, SumberDana, petugasid),
+      UPDATE (Otorisasi)
+    ON trantab TO tabungan_client;
+-- The posting of the daily recap; the ledger is never read.
+GRANT INSERT (cabang, kode, nobukti, sumber, uraian, debet, kredit, saldo, petugasid, keterangan)
+    ON harian TO tabungan_client;
+GRANT SELECT ON perkiraan TO tabungan_client;
+GRANT SELECT ON rekkas TO tabungan_client;
+GRANT SELECT ON refak TO tabungan_client;
+GRANT SELECT ON vnomitab TO tabungan_client;
+-- The interest application claims its month: a new row, or the next run over the one it saw.
+GRANT SELECT, INSERT (bulan, jalan, petugasid), UPDATE (jalan, petugasid)
+    ON aplikasibunga TO tabungan_client;

@@ -1,0 +1,271 @@
+#include "core/config.h"
+#include "core/dataerror.h"
+#include "core/guard.h"
+#include "data/connection.h"
+#include "data/table.h"
+#include "data/uDm.h"
+#include "tests/support/fakes.h"
+#include "tests/support/testdb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// The folder of the test server: its workstation file lies in it.
+QString serverHome() {
+    return QFileInfo(Config::defaultPath()).absolutePath();
+}
+
+// A second private server beside the test server, serving TLS with a certificate of its own
+// authority (scripts/dbserver start --tls).
+QString tlsHome() {
+    return serverHome() + "/tls";
+}
+
+bool dbserver(const QString& home, const QStringList& arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(TABUNGAN_SOURCE_DIR "/scripts/dbserver"),
+                  QStringList{"--home", home} + arguments);
+    const bool ok = process.waitForFinished(180000) && process.exitCode() == 0;
+    if (!ok)
+        qWarning("%s", process.readAll().constData());
+    return ok;
+}
+
+// One value of the program's connection, read through a dataset (the client library's own
+// statements on the connection's handle).
+QString sessionValue(const QString& select) {
+    Query q("q");
+    q.setSql({select});
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
+} // namespace
+
+class TestConnection : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<TestDb> db;
+    DatabaseAlias test; // the test server, as the test program's configuration names it
+    int port = 0;
+    QTemporaryDir files;
+
+    // A workstation file with the given [bpr] lines, loaded as the program's configuration.
+    void loadIni(const QString& bpr) {
+        const QString path = files.filePath("tabungan.ini");
+        QFile ini(path);
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(("[bpr]\n" + bpr + "\n").toUtf8());
+        ini.close();
+        Config::instance().load(path);
+        Connection::instance().close();
+    }
+    QString accountLines() const {
+        return QString("database=%1\nuser=%2\npassword=%3\n")
+            .arg(test.database, test.user, test.password);
+    }
+    QString fill(QString lines) const {
+        return lines.replace("%SOCKET%", test.socket)
+            .replace("%PORT%", QString::number(port))
+            .replace("%TLSDIR%", tlsHome() + "/mysql/tls")
+            .replace("%FILES%", files.path());
+    }
+
+  private slots:
+    void initTestCase() {
+        db = std::make_unique<TestDb>("connection");
+        test = Config::instance().bpr;
+        port = db->scalar("SELECT @@port").toInt();
+        QVERIFY(dbserver(tlsHome(), {"start", "--tls"}));
+        // An authority the TLS server's certificate does not come from.
+        QProcess openssl;
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                                  "-subj", "/CN=another CA", "-keyout", files.filePath("key.pem"),
+                                  "-out", files.filePath("another-ca.pem")});
+        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+    }
+    void cleanup() {
+        Config::instance().bpr = test;
+        Connection::instance().close();
+    }
+    void cleanupTestCase() {
+        QVERIFY(dbserver(tlsHome(), {"stop"}));
+        db.reset();
+    }
+
+    // The socket is used whenever it is named (the host is then ignored), host and port
+    // otherwise; a file that names neither, or a setting that is not understood, is one error
+    // box at start-up, naming what is wrong.
+    void workstationFile_data() {
+        QTest::addColumn<QString>("bpr");
+        QTest::addColumn<QString>("client"); // where the server sees the client come from
+        QTest::addColumn<QString>("error");
+        QTest::newRow("socket and host, as in README")
+            << "host=127.0.0.1\nport=1\nsocket=%SOCKET%" << "localhost" << "";
+        QTest::newRow("socket alone") << "socket=%SOCKET%" << "localhost" << "";
+        QTest::newRow("host and port") << "host=127.0.0.1\nport=%PORT%" << "127.0.0.1:" << "";
+        QTest::newRow("neither socket nor host")
+            << "port=%PORT%" << "" << "tidak menyebut socket maupun host";
+        QTest::newRow("ssl with a value it does not know")
+            << "socket=%SOCKET%\nssl=yes" << "" << "hanya mengenal nilai required";
+        QTest::newRow("read timeout that is no number")
+            << "socket=%SOCKET%\nread-timeout=lama" << "" << "jumlah detik";
+    }
+    void workstationFile() {
+        QFETCH(QString, bpr);
+        QFETCH(QString, client);
+        QFETCH(QString, error);
+        loadIni(fill(bpr) + '\n' + accountLines());
+        RecordingDialogs dialogs;
+        Tdm module;
+        if (!error.isEmpty()) {
+            QCOMPARE(dialogs.errors().size(), 1);
+            QVERIFY2(dialogs.errors().first().contains(error), qPrintable(dialogs.errors()[0]));
+            QVERIFY2(dialogs.errors().first().contains(Config::instance().path()),
+                     qPrintable(dialogs.errors()[0]));
+            return;
+        }
+        QCOMPARE(dialogs.errors(), QStringList{});
+        const QString from = sessionValue(
+            "select host from information_schema.processlist where id = connection_id()");
+        QVERIFY2(from.startsWith(client), qPrintable(from));
+    }
+
+    // Without user= the connection logs in with the fixed account; a workstation may name
+    // another.
+    void account_data() {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("user");
+        QTest::newRow("fixed account") << false << "root@";
+        QTest::newRow("workstation's own account") << true << "tabungan@";
+    }
+    void account() {
+        QFETCH(bool, named);
+        QFETCH(QString, user);
+        loadIni(fill("socket=%SOCKET%\n") +
+                (named ? accountLines() : QString("database=%1\n").arg(test.database)));
+        QVERIFY(sessionValue("select current_user()").startsWith(user));
+    }
+
+    // The account tabungan does what the program does (the whole suite runs with it) and
+    // nothing else.
+    void accountMayNot_data() {
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("drop a table") << "drop table trantab";
+        QTest::newRow("change a table") << "alter table trantab add column x int";
+        QTest::newRow("create a database") << "create database elsewhere";
+        QTest::newRow("hand on rights") << "grant select on petugas to 'tabungan'@'localhost'";
+        QTest::newRow("read the server's accounts") << "select * from mysql.user";
+        QTest::newRow("read the ledger") << "select * from harian";
+        QTest::newRow("change an amount") << "update trantab set debet = 0";
+        QTest::newRow("delete a transaction") << "delete from trantab";
+        QTest::newRow("grant oneself consolidation") << "update petugas set konsolidasi = 'YA'";
+        QTest::newRow("add a staff user")
+            << "insert into petugas (petugasid, password) values ('X', 'x')";
+        QTest::newRow("date a transaction") << "insert into trantab (rekening, tanggal) "
+                                               "values ('101.01', '2020-01-01')";
+    }
+    void accountMayNot() {
+        QFETCH(QString, statement);
+        QCOMPARE(test.user, QString("tabungan"));
+        Query q("q");
+        q.setSql({statement});
+        try {
+            q.execSql();
+            QFAIL("the server carried it out");
+        } catch (const DataError& e) {
+            QVERIFY2(e.text().contains("denied", Qt::CaseInsensitive), qPrintable(e.text()));
+        }
+    }
+
+    // A workstation that requires TLS connects to a server that offers it, with the server's
+    // certificate checked against the authority the file names, and every statement goes over
+    // the encrypted link (the datasets' reads and the driver's alike); it refuses a server
+    // without TLS or with a certificate of another authority.
+    void encryptedLink_data() {
+        QTest::addColumn<QString>("bpr");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("server with TLS") << "" << "";
+        QTest::newRow("server without TLS")
+            << "host=127.0.0.1\nport=%PORT%\nssl=required\nssl-ca=%TLSDIR%/ca-cert.pem"
+            << "tidak menawarkan koneksi terenkripsi";
+        QTest::newRow("certificate of another authority")
+            << "ssl-ca=%FILES%/another-ca.pem" << "self-signed certificate";
+    }
+    void encryptedLink() {
+        QFETCH(QString, bpr);
+        QFETCH(QString, error);
+        // The TLS server's own file (host, port, ssl=required, its authority, its account),
+        // with the keys of the case in place of its own.
+        QFile tlsIni(tlsHome() + "/tabungan.ini");
+        QVERIFY(tlsIni.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromUtf8(tlsIni.readAll()).split('\n');
+        lines.removeFirst(); // [bpr]
+        if (bpr.contains("%PORT%"))
+            lines = accountLines().split('\n');
+        for (const QString& line : bpr.split('\n'))
+            lines.removeIf([&](const QString& own) {
+                return own.section('=', 0, 0) == line.section('=', 0, 0);
+            });
+        loadIni(fill(bpr) + '\n' + lines.join('\n'));
+        RecordingDialogs dialogs;
+        Tdm module;
+        if (!error.isEmpty()) {
+            QCOMPARE(dialogs.errors().size(), 1);
+            QVERIFY2(dialogs.errors().first().contains(error, Qt::CaseInsensitive),
+                     qPrintable(dialogs.errors()[0]));
+            QVERIFY(!Connection::instance().isOpen());
+            return;
+        }
+        QCOMPARE(dialogs.errors(), QStringList{});
+        const QString cipher = "select variable_value from information_schema.session_status "
+                               "where variable_name = 'Ssl_cipher'";
+        QVERIFY(!sessionValue(cipher).isEmpty());
+        QSqlQuery driver(Connection::instance().database());
+        QVERIFY(driver.exec(cipher) && driver.next());
+        QVERIFY(!driver.value(0).toString().isEmpty());
+    }
+
+    // A server that stops answering in the middle of a statement: after the read timeout the
+    // command stops with the usual error box, on the datasets' road and on the driver's, and
+    // the next command connects again.
+    void stalledServer_data() {
+        QTest::addColumn<bool>("dataset");
+        QTest::newRow("dataset") << true;
+        QTest::newRow("live table") << false;
+    }
+    void stalledServer() {
+        QFETCH(bool, dataset);
+        db->reset();
+        db->exec("INSERT INTO protab (ProdukID, NamaProduk, SukuBunga) VALUES ('P1', 'A', 4.5)");
+        db->exec("CREATE TRIGGER stall BEFORE UPDATE ON protab FOR EACH ROW DO SLEEP(60)");
+        loadIni(fill("socket=%SOCKET%\nread-timeout=1\n") + accountLines());
+        RecordingDialogs dialogs;
+        Tdm module;
+        if (dataset) {
+            core::runCommand([] { sessionValue("select sleep(60)"); });
+        } else {
+            module.tbprotab->open();
+            QSqlTableModel* model = module.tbprotab->model();
+            model->setData(model->index(0, model->fieldIndex("NamaProduk")), "B");
+            core::runCommand([&] { module.tbprotab->post(); });
+            module.tbprotab->cancel();
+        }
+        db->exec("DROP TRIGGER stall");
+        QCOMPARE(dialogs.errors().size(), 1);
+        QVERIFY2(dialogs.errors().first().contains("Lost connection"),
+                 qPrintable(dialogs.errors()[0]));
+        QCOMPARE(sessionValue("select 'lagi'"), QString("lagi"));
+    }
+};
+
+QTEST_MAIN(TestConnection)
+#include "tst_connection.moc"
