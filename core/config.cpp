@@ -24,6 +24,11 @@ void Config::load() {
 void Config::load(const QString& path) {
     m_path = path;
     QSettings ini(path, QSettings::IniFormat);
+    // A list in the file reads as one already split at its commas.
+    bpr.hosts.clear();
+    for (const QString& host : ini.value("bpr/hosts").toStringList())
+        if (!host.trimmed().isEmpty())
+            bpr.hosts << host.trimmed();
     bpr.host = ini.value("bpr/host", "127.0.0.1").toString();
     bpr.port = ini.value("bpr/port", 3306).toInt();
     bpr.socket = ini.value("bpr/socket").toString();

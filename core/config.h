@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The workstation configuration: one INI file named by TABUNGAN_CONFIG, else tabungan.ini in
 // the user's config folder. It resolves the aliases bpr and bprlokalBDE, the folder that stands
 // for c:\vidazuravu\ and where passbook jobs go when the workstation has no printer.
 struct DatabaseAlias {
+    // The nodes of a cluster, "host:port" each, tried in this order; empty for one server.
+    QStringList hosts;
     QString host;
     int port = 3306;
     QString socket;

@@ -7,11 +7,15 @@
 #include "tests/support/fakes.h"
 #include "tests/support/testdb.h"
 
+#include <QSqlQuery>
 #include <QTest>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <thread>
+#include <utility>
 
 class TestData : public QObject {
     Q_OBJECT
@@ -424,10 +428,93 @@ class TestData : public QObject {
                  2999999500.0);
     }
 
+    // A workstation that names several nodes connects to the first that answers.
+    void nodesTriedInTurn_data() {
+        QTest::addColumn<QStringList>("hosts"); // "server": the test's server
+        QTest::newRow("one node") << QStringList{"server"};
+        QTest::newRow("first node down") << QStringList{"127.0.0.1:1", "server"};
+        QTest::newRow("two nodes down") << QStringList{"127.0.0.1:1", "127.0.0.1:2", "server"};
+    }
+    void nodesTriedInTurn() {
+        QFETCH(QStringList, hosts);
+        DatabaseAlias& alias = Config::instance().bpr;
+        const DatabaseAlias saved = alias;
+        const QString server = alias.hosts.isEmpty()
+                                   ? QString("%1:%2").arg(alias.host).arg(alias.port)
+                                   : alias.hosts.first();
+        alias.hosts = hosts;
+        alias.hosts.replaceInStrings("server", server);
+        Connection::instance().close();
+        Query q("q");
+        q.setSql({"select @@port as port"});
+        try {
+            q.open();
+        } catch (...) {
+            alias = saved;
+            throw;
+        }
+        alias = saved;
+        Connection::instance().close();
+        QCOMPARE(q.fieldByName("port").asInteger(), server.section(':', 1).toLongLong());
+    }
+
+    // A deadlock with another workstation (1213) ends our transaction on the server. The
+    // user reads why, and neither a COMMIT nor a statement that still follows saves anything.
+    void conflictEndsTheTransaction() {
+        db->exec("CREATE TABLE IF NOT EXISTS konflik (id INT PRIMARY KEY, n INT)");
+        db->exec("INSERT INTO konflik VALUES (1, 0), (2, 0), (3, 0), (4, 0), (5, 0)");
+        auto run = [](const QString& statement) {
+            Query q("q");
+            q.setSql({statement});
+            q.execSql();
+        };
+        Connection& connection = Connection::instance();
+        connection.transaction();
+        run("UPDATE konflik SET n = 1 WHERE id = 1");
+        // The other workstation changes more rows, so the server picks ours to roll back.
+        std::promise<void> holding;
+        const DatabaseAlias alias = Config::instance().bpr;
+        std::thread other([&] {
+            {
+                QSqlDatabase odb = TestDb::addConnection("other", alias);
+                odb.open();
+                QSqlQuery q(odb);
+                q.exec("START TRANSACTION");
+                q.exec("UPDATE konflik SET n = 2 WHERE id IN (2, 3, 4, 5)");
+                holding.set_value();
+                q.exec("UPDATE konflik SET n = 2 WHERE id = 1"); // waits for ours
+                q.exec("COMMIT");
+                odb.close();
+            }
+            QSqlDatabase::removeDatabase("other");
+        });
+        holding.get_future().wait();
+        QTest::qWait(500); // the other now waits for row 1
+        int code = 0;
+        QString text;
+        try {
+            run("UPDATE konflik SET n = 1 WHERE id = 2");
+        } catch (const DataError& e) {
+            code = e.code();
+            text = e.text();
+        }
+        other.join();
+        QCOMPARE(code, 1213);
+        QCOMPARE(text, Connection::conflictText());
+        // A command that goes on regardless: its row is not saved on its own, nor by COMMIT.
+        run("INSERT INTO konflik VALUES (6, 1)");
+        QVERIFY_THROWS_EXCEPTION(DataError, connection.commit());
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM konflik WHERE id = 6").toInt(), 0);
+        QCOMPARE(db->scalar("SELECT GROUP_CONCAT(n ORDER BY id) FROM konflik").toString(),
+                 QString("2,2,2,2,2"));
+        db->exec("DROP TABLE konflik");
+    }
+
     void serverDownAtStartAndBack() {
         RecordingDialogs dialogs;
         const int port = Config::instance().bpr.port;
         const QString socket = Config::instance().bpr.socket;
+        const QStringList hosts = std::exchange(Config::instance().bpr.hosts, {});
         Config::instance().bpr.port = 1;
         Config::instance().bpr.socket = "/nonexistent/mysqld.sock";
         Tdm module;
@@ -437,6 +524,7 @@ class TestData : public QObject {
         QVERIFY_THROWS_EXCEPTION(DataError, module.qcaripetugas->open());
         Config::instance().bpr.port = port;
         Config::instance().bpr.socket = socket;
+        Config::instance().bpr.hosts = hosts;
         module.qcaripetugas->close();
         module.qcaripetugas->setParam(0, "nobody");
         module.qcaripetugas->open();

@@ -65,6 +65,8 @@ class TestReliability : public QObject {
     // The server goes away while the program runs and comes back: the command that meets the
     // outage shows the server's error, and the next command works without a restart.
     void serverStopsAndComesBack() {
+        if (Config::instance().bpr.hosts.size() > 1)
+            QSKIP("stops the single server; the cluster has its own node test (tst_cluster)");
         RecordingDialogs dialogs;
         fixture::staff(*db, "T01", "pw", "TABUNGAN", "YA", "Ani");
         auto lookUp = [] {
@@ -95,6 +97,8 @@ class TestReliability : public QObject {
     // The server dies in the middle of the interest application: after it is back, trantab
     // holds none of that run's rows, and a second run writes each row once.
     void serverKilledDuringInterestApplication() {
+        if (Config::instance().bpr.hosts.size() > 1)
+            QSKIP("stops the single server; the cluster has its own node test (tst_cluster)");
         RecordingDialogs dialogs;
         db->reset();
         db->exec("INSERT INTO protab (ProdukID, SukuBunga, Adm, caraperhitungan, MinimalBunga) "
@@ -161,7 +165,7 @@ class TestReliability : public QObject {
 
         core::runCommand([&] { daily::MenuItem2Click(tbtran); });
         QCOMPARE(dialogs.errors().size(), 1);
-        QVERIFY(engine.calls.isEmpty()); // no report shown
+        QVERIFY(engine.calls.isEmpty());                       // no report shown
         QVERIFY(dialogs.errors().first().contains("tran.db")); // says which table
 
         // The cause goes away.
@@ -184,6 +188,8 @@ class TestReliability : public QObject {
 
     // The same for the posting of the daily recap into harian.
     void serverKilledDuringPosting() {
+        if (Config::instance().bpr.hosts.size() > 1)
+            QSKIP("stops the single server; the cluster has its own node test (tst_cluster)");
         RecordingDialogs dialogs;
         FakeLoginContext context("T01", "101");
         db->reset();
