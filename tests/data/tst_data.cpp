@@ -7,14 +7,11 @@
 #include "tests/support/fakes.h"
 #include "tests/support/testdb.h"
 
-#include <QSqlQuery>
 #include <QTest>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <future>
 #include <memory>
-#include <thread>
 #include <utility>
 
 class TestData : public QObject {
@@ -458,56 +455,39 @@ class TestData : public QObject {
         QCOMPARE(q.fieldByName("port").asInteger(), server.section(':', 1).toLongLong());
     }
 
-    // A deadlock with another workstation (1213) ends our transaction on the server. The
-    // user reads why, and neither a COMMIT nor a statement that still follows saves anything.
+    // A conflict with another workstation (1213, here raised by a trigger, which unlike the
+    // server's own conflict leaves the transaction open) ends our transaction: the user reads
+    // why, and neither what came before, nor a statement that still follows, nor a COMMIT
+    // saves anything.
     void conflictEndsTheTransaction() {
-        db->exec("CREATE TABLE IF NOT EXISTS konflik (id INT PRIMARY KEY, n INT)");
-        db->exec("INSERT INTO konflik VALUES (1, 0), (2, 0), (3, 0), (4, 0), (5, 0)");
-        auto run = [](const QString& statement) {
+        db->exec("CREATE TRIGGER konflik BEFORE INSERT ON trantab FOR EACH ROW "
+                 "IF NEW.rekening = 'KONFLIK' THEN SIGNAL SQLSTATE '40001' SET "
+                 "MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found when trying to get lock; "
+                 "try restarting transaction'; END IF");
+        auto insert = [](const QString& rekening) {
             Query q("q");
-            q.setSql({statement});
+            q.setSql({"insert into trantab (cabang, rekening, sandi, debet, kredit, saldo) "
+                      "values ('101', :rekening, '01', 0, 10.5, 10.5)"});
+            q.setParam("rekening", rekening);
             q.execSql();
         };
         Connection& connection = Connection::instance();
         connection.transaction();
-        run("UPDATE konflik SET n = 1 WHERE id = 1");
-        // The other workstation changes more rows, so the server picks ours to roll back.
-        std::promise<void> holding;
-        const DatabaseAlias alias = Config::instance().bpr;
-        std::thread other([&] {
-            {
-                QSqlDatabase odb = TestDb::addConnection("other", alias);
-                odb.open();
-                QSqlQuery q(odb);
-                q.exec("START TRANSACTION");
-                q.exec("UPDATE konflik SET n = 2 WHERE id IN (2, 3, 4, 5)");
-                holding.set_value();
-                q.exec("UPDATE konflik SET n = 2 WHERE id = 1"); // waits for ours
-                q.exec("COMMIT");
-                odb.close();
-            }
-            QSqlDatabase::removeDatabase("other");
-        });
-        holding.get_future().wait();
-        QTest::qWait(500); // the other now waits for row 1
+        insert("101A");
         int code = 0;
         QString text;
         try {
-            run("UPDATE konflik SET n = 1 WHERE id = 2");
+            insert("KONFLIK");
         } catch (const DataError& e) {
             code = e.code();
             text = e.text();
         }
-        other.join();
         QCOMPARE(code, 1213);
         QCOMPARE(text, Connection::conflictText());
-        // A command that goes on regardless: its row is not saved on its own, nor by COMMIT.
-        run("INSERT INTO konflik VALUES (6, 1)");
+        insert("101B"); // a command that goes on regardless
         QVERIFY_THROWS_EXCEPTION(DataError, connection.commit());
-        QCOMPARE(db->scalar("SELECT COUNT(*) FROM konflik WHERE id = 6").toInt(), 0);
-        QCOMPARE(db->scalar("SELECT GROUP_CONCAT(n ORDER BY id) FROM konflik").toString(),
-                 QString("2,2,2,2,2"));
-        db->exec("DROP TABLE konflik");
+        QCOMPARE(db->count("trantab"), 0);
+        db->exec("DROP TRIGGER konflik");
     }
 
     void serverDownAtStartAndBack() {
