@@ -261,7 +261,9 @@ class TestData : public QObject {
         QVERIFY(q.fieldByName("debet").isNull());
         QCOMPARE(q.fieldByName("kredit").asFloat(), 2147483648.25);
         QCOMPARE(q.fieldByName("saldo").asFloat(), -5.0);
-        QCOMPARE(q.fieldByName("id").asInteger(), 1);
+        // The server's number, whatever its step (a cluster's nodes count in threes).
+        QCOMPARE(q.fieldByName("id").asInteger(),
+                 db->scalar("SELECT MAX(id) FROM trantab").toLongLong());
     }
 
     // The users' locale writes numbers with a decimal comma; what the server sends is read
