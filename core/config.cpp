@@ -5,7 +5,7 @@
 #include <QStandardPaths>
 
 QString DatabaseAlias::problem() const {
-    if (socket.isEmpty() && host.isEmpty())
+    if (hosts.isEmpty() && socket.isEmpty() && host.isEmpty())
         return QStringLiteral("Bagian [bpr] tidak menyebut socket maupun host server database");
     if (!ssl.isEmpty() && !sslRequired())
         return QStringLiteral("ssl di bagian [bpr] hanya mengenal nilai required, bukan %1")
@@ -37,6 +37,10 @@ void Config::load(const QString& path) {
     m_path = path;
     QSettings ini(path, QSettings::IniFormat);
     bpr = DatabaseAlias();
+    // A list in the file reads as one already split at its commas.
+    for (const QString& host : ini.value("bpr/hosts").toStringList())
+        if (!host.trimmed().isEmpty())
+            bpr.hosts << host.trimmed();
     bpr.host = ini.value("bpr/host").toString();
     bpr.port = ini.value("bpr/port", 3306).toInt();
     bpr.socket = ini.value("bpr/socket").toString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The workstation configuration: one INI file named by TABUNGAN_CONFIG, else tabungan.ini in
 // the user's config folder. It resolves the aliases bpr and bprlokalBDE, the folder that stands
@@ -10,7 +11,9 @@ struct DatabaseAlias {
     static constexpr const char* fixedUser = "root";
     static constexpr const char* fixedPassword = "zlgcqc!";
 
-    // The socket when it is set, else host and port.
+    // The nodes of a cluster, "host:port" each, tried in this order; empty for one server.
+    QStringList hosts;
+    // Else one server: the socket when it is set, else host and port.
     QString host;
     int port = 3306;
     QString socket;

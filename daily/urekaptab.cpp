@@ -1,5 +1,6 @@
 #include "daily/urekaptab.h"
 
+#include "core/dataerror.h"
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
@@ -116,7 +117,7 @@ void Tfrmrekaptab::PostExecute() {
     Connection& connection = Connection::instance();
     bool committed = false;
     try {
-        connection.transaction();
+        connection.transaction(Connection::Length::Long);
         Query* rt = dm->qRT;
         rt->first();
         while (!rt->eof()) {
@@ -142,6 +143,13 @@ void Tfrmrekaptab::PostExecute() {
         committed = true;
         core::message(QStringLiteral("Proses Posting Berhasil ...."));
         batalExecute();
+    } catch (const DataError& e) {
+        if (!committed)
+            connection.rollback();
+        // A conflict with another workstation is worth saying: the posting may simply be
+        // run again.
+        core::message(QStringLiteral("Proses Posting Gagal dilakukan ....") +
+                      (e.code() == 1213 ? QStringLiteral("\n") + e.text() : QString()));
     } catch (...) {
         if (!committed)
             connection.rollback();

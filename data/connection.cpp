@@ -8,15 +8,17 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <mysql.h>
+#include <utility>
 
 namespace {
 
 const QString connectionName = QStringLiteral("db");
 
-// Client errors that mean the link to the server is gone.
-bool isConnectionLost(const QSqlError& error) {
-    static const QSet<QString> codes = {"2002", "2003", "2006", "2013", "2055", "1927", "4031"};
-    return codes.contains(error.nativeErrorCode());
+// Errors after which this link is no use: the server is gone (client errors, a killed
+// connection), or the node has left its cluster's primary component (1047).
+bool isConnectionLost(int code) {
+    static const QSet<int> codes = {2002, 2003, 2006, 2013, 2055, 1927, 4031, 1047};
+    return codes.contains(code);
 }
 
 // Qt's driver reads the server's text about a failed prepared statement as Latin-1, though the
@@ -79,13 +81,46 @@ void Connection::configure(QSqlDatabase& db, const DatabaseAlias& alias) {
 }
 
 void Connection::open() {
+    const DatabaseAlias& alias = Config::instance().bpr;
+    if (alias.hosts.isEmpty()) {
+        openNode(alias.host, alias.port);
+        return;
+    }
+    // Each node once, beginning with the one the last failure moved to.
+    QString error;
+    const int count = int(alias.hosts.size());
+    for (int i = 0; i < count; ++i) {
+        const int node = (m_node + i) % count;
+        const QString& entry = alias.hosts[node];
+        const int colon = int(entry.lastIndexOf(QLatin1Char(':')));
+        try {
+            openNode(colon < 0 ? entry : entry.left(colon),
+                     colon < 0 ? alias.port : entry.mid(colon + 1).toInt());
+            m_node = node;
+            return;
+        } catch (const DataError& e) {
+            error = e.text();
+        }
+    }
+    throw DataError(error);
+}
+
+void Connection::openNode(const QString& host, int port) {
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
     if (!db.isValid())
         throw DataError(QStringLiteral("Driver QMYSQL tidak tersedia"));
     const DatabaseAlias& alias = Config::instance().bpr;
-    configure(db, alias);
+    // A node of a cluster is reached by TCP at its own address; one server as the file says.
+    DatabaseAlias node = alias;
+    if (!node.hosts.isEmpty()) {
+        node.hosts.clear();
+        node.socket.clear();
+        node.host = host;
+        node.port = port;
+    }
+    configure(db, node);
     if (!db.open()) {
         const QString text = errorText(db.lastError());
         db.close();
@@ -100,7 +135,29 @@ void Connection::open() {
                                        "(TLS), padahal bagian [bpr] meminta ssl=required: "
                                        "koneksi ditolak"));
     }
-    QSqlQuery(db).exec(QStringLiteral("SET NAMES utf8mb4"));
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SET NAMES utf8mb4"));
+    m_cluster = query.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")) && query.next() &&
+                query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
+    m_fragments = false;
+    m_state = State::None;
+    if (!m_cluster)
+        return;
+    // A node outside the primary component refuses every statement.
+    if (!query.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")) || !query.next() ||
+        query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0) {
+        db.close();
+        throw DataError(QStringLiteral("WSREP has not yet prepared node for application use"),
+                        1047);
+    }
+    // Reads, updates and deletes first wait for what the other nodes committed before them:
+    // a list read after another workstation's commit shows it, and an authorization sees
+    // another officer's stamp.
+    if (!query.exec(QStringLiteral("SET SESSION wsrep_sync_wait=3"))) {
+        const QString text = errorText(query.lastError());
+        db.close();
+        throw DataError(text);
+    }
 }
 
 void Connection::close() {
@@ -123,26 +180,79 @@ st_mysql* Connection::handle() {
     return rawHandle(database());
 }
 
-void Connection::transaction() {
+QString Connection::conflictText() {
+    return QStringLiteral("Workstation lain mengubah data yang sama pada saat yang sama. Tidak "
+                          "ada yang disimpan; perintah ini dapat dijalankan lagi.");
+}
+
+void Connection::transaction(Length length) {
     QSqlDatabase db = database();
-    if (!db.transaction())
-        fail(db.lastError());
+    endFragments();
+    if (length == Length::Long && m_cluster) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SET SESSION wsrep_trx_fragment_unit='rows', "
+                                       "wsrep_trx_fragment_size=10000")))
+            fail(query.lastError());
+        m_fragments = true;
+    }
+    if (!db.transaction()) {
+        const QSqlError error = db.lastError();
+        endFragments();
+        fail(error);
+    }
+    m_state = State::Open;
 }
 
 void Connection::commit() {
+    if (m_state == State::Ended) {
+        rollback();
+        throw DataError(m_endText, m_endCode);
+    }
     // Never on a connection opened afresh: its transaction would not be ours.
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.commit())
         fail(db.lastError());
+    m_state = State::None;
+    endFragments();
 }
 
 void Connection::rollback() {
     if (isOpen())
         QSqlDatabase::database(connectionName, false).rollback();
+    m_state = State::None;
+    endFragments();
+}
+
+void Connection::endFragments() {
+    if (!std::exchange(m_fragments, false) || !isOpen())
+        return;
+    QSqlQuery(QSqlDatabase::database(connectionName, false))
+        .exec(QStringLiteral("SET SESSION wsrep_trx_fragment_size=0"));
 }
 
 void Connection::fail(const QSqlError& error) {
-    if (isConnectionLost(error))
+    fail(error.nativeErrorCode().toInt(), errorText(error));
+}
+
+void Connection::fail(int code, const QString& text) {
+    const bool lost = isConnectionLost(code);
+    const QString shown = code == 1213 ? conflictText() : text;
+    if (m_state == State::Open && (lost || code == 1213)) {
+        // The server has rolled the transaction back already (or lost it with the link); a
+        // COMMIT now would answer OK with nothing saved. Statements that still follow go into
+        // a transaction of their own that commit() never commits, not one each.
+        if (!lost) {
+            QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+            db.rollback();
+            db.transaction();
+        }
+        m_state = State::Ended;
+        m_endCode = code;
+        m_endText = shown;
+    }
+    if (lost) {
         close();
-    throw DataError(errorText(error), error.nativeErrorCode().toInt());
+        ++m_node;
+    }
+    throw DataError(shown, code);
 }

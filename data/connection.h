@@ -22,20 +22,47 @@ class Connection {
     // The client library's handle of the open connection (opened first when closed).
     struct st_mysql* handle();
 
+    // A long transaction writes many rows (month-end, posting). On a cluster it replicates
+    // in fragments while it runs, so that another node's write on the same rows waits for it
+    // instead of aborting it at its commit.
+    enum class Length { Short, Long };
+
     // A transaction on the connection: the statements run until commit() are kept all or
     // none. Failures throw DataError; rollback() never throws, it runs while an error is on
-    // its way.
-    void transaction();
+    // its way. After a conflict (1213) or a lost link the transaction is over: commit() then
+    // throws that error again and sends no COMMIT, which the server would answer with OK.
+    void transaction(Length length = Length::Short);
     void commit();
     void rollback();
 
-    // Turns a driver error into a DataError. A lost connection is closed, so that the next
-    // command connects afresh instead of failing on a dead handle.
+    // True when the server is a node of a Galera cluster (read at each connect).
+    bool isCluster() const { return m_cluster; }
+
+    // Turns a driver error into a DataError. A lost connection, or a node that left its
+    // cluster (1047), is closed, so that the next command connects afresh (to the next node
+    // of a cluster) instead of failing on a dead handle. A conflict with another workstation
+    // (1213) ends the open transaction and says so in words.
     [[noreturn]] void fail(const QSqlError& error);
+    [[noreturn]] void fail(int code, const QString& text);
+
+    // The user's text for error 1213.
+    static QString conflictText();
 
     static QString errorText(const QSqlError& error);
 
     // Points a QMYSQL connection at the server the alias names, with its account, TLS files
     // and timeouts. Throws DataError when the alias names no server or a setting is wrong.
     static void configure(QSqlDatabase& db, const DatabaseAlias& alias);
+
+  private:
+    enum class State { None, Open, Ended };
+    void openNode(const QString& host, int port);
+    void endFragments();
+
+    int m_node = 0; // the cluster node to try first
+    bool m_cluster = false;
+    bool m_fragments = false;
+    State m_state = State::None;
+    int m_endCode = 0;
+    QString m_endText;
 };

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool isConnectionLost(unsigned int code) {
-    return code == 2002 || code == 2003 || code == 2006 || code == 2013 || code == 2055 ||
-           code == 1927 || code == 4031;
-}
-
 FieldType typeOf(const MYSQL_FIELD& field) {
     switch (field.type) {
     case MYSQL_TYPE_TINY:
@@ -74,12 +69,8 @@ MysqlStatement::~MysqlStatement() {
 }
 
 void MysqlStatement::fail() const {
-    const unsigned int code = mysql_stmt_errno(m_stmt);
-    const QString text = QString::fromUtf8(mysql_stmt_error(m_stmt));
-    // A lost link is dropped so that the next command connects afresh.
-    if (isConnectionLost(code))
-        Connection::instance().close();
-    throw DataError(text, static_cast<int>(code));
+    Connection::instance().fail(static_cast<int>(mysql_stmt_errno(m_stmt)),
+                                QString::fromUtf8(mysql_stmt_error(m_stmt)));
 }
 
 void MysqlStatement::execute(const QVariantList& values) {

@@ -221,7 +221,7 @@ void applyInterest(Query& list, const QString& userId, QWidget* window) {
     QCoreApplication::processEvents();
 
     Connection& connection = Connection::instance();
-    connection.transaction();
+    connection.transaction(Connection::Length::Long);
     try {
         claimMonth(month, userId);
         writeRows(list, userId, progress);

@@ -181,6 +181,7 @@ class TestApp : public QObject {
     void serverGoneAtLogin() {
         DatabaseAlias& alias = Config::instance().bpr;
         const DatabaseAlias saved = alias;
+        alias.hosts.clear();
         alias.port = 1;
         alias.socket = "/nonexistent/mysqld.sock";
         Connection::instance().close();

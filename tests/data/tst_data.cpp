@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 class TestData : public QObject {
     Q_OBJECT
@@ -261,7 +262,9 @@ class TestData : public QObject {
         QVERIFY(q.fieldByName("debet").isNull());
         QCOMPARE(q.fieldByName("kredit").asFloat(), 2147483648.25);
         QCOMPARE(q.fieldByName("saldo").asFloat(), -5.0);
-        QCOMPARE(q.fieldByName("id").asInteger(), 1);
+        // The server's number, whatever its step (a cluster's nodes count in threes).
+        QCOMPARE(q.fieldByName("id").asInteger(),
+                 db->scalar("SELECT MAX(id) FROM trantab").toLongLong());
     }
 
     // The users' locale writes numbers with a decimal comma; what the server sends is read
@@ -425,10 +428,77 @@ class TestData : public QObject {
                  2999999500.0);
     }
 
+    // A workstation that names several nodes connects to the first that answers.
+    void nodesTriedInTurn_data() {
+        QTest::addColumn<QStringList>("hosts"); // "server": the test's server
+        QTest::newRow("one node") << QStringList{"server"};
+        QTest::newRow("first node down") << QStringList{"127.0.0.1:1", "server"};
+        QTest::newRow("two nodes down") << QStringList{"127.0.0.1:1", "127.0.0.1:2", "server"};
+    }
+    void nodesTriedInTurn() {
+        QFETCH(QStringList, hosts);
+        DatabaseAlias& alias = Config::instance().bpr;
+        const DatabaseAlias saved = alias;
+        // The test's server over TCP, though its file may name only the socket.
+        const QString server =
+            alias.hosts.isEmpty() ? QString("127.0.0.1:%1").arg(db->scalar("SELECT @@port").toInt())
+                                  : alias.hosts.first();
+        alias.hosts = hosts;
+        alias.hosts.replaceInStrings("server", server);
+        Connection::instance().close();
+        Query q("q");
+        q.setSql({"select @@port as port"});
+        try {
+            q.open();
+        } catch (...) {
+            alias = saved;
+            throw;
+        }
+        alias = saved;
+        Connection::instance().close();
+        QCOMPARE(q.fieldByName("port").asInteger(), server.section(':', 1).toLongLong());
+    }
+
+    // A conflict with another workstation (1213, here raised by a trigger, which unlike the
+    // server's own conflict leaves the transaction open) ends our transaction: the user reads
+    // why, and neither what came before, nor a statement that still follows, nor a COMMIT
+    // saves anything.
+    void conflictEndsTheTransaction() {
+        db->exec("CREATE TRIGGER konflik BEFORE INSERT ON trantab FOR EACH ROW "
+                 "IF NEW.rekening = 'KONFLIK' THEN SIGNAL SQLSTATE '40001' SET "
+                 "MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found when trying to get lock; "
+                 "try restarting transaction'; END IF");
+        auto insert = [](const QString& rekening) {
+            Query q("q");
+            q.setSql({"insert into trantab (cabang, rekening, sandi, debet, kredit, saldo) "
+                      "values ('101', :rekening, '01', 0, 10.5, 10.5)"});
+            q.setParam("rekening", rekening);
+            q.execSql();
+        };
+        Connection& connection = Connection::instance();
+        connection.transaction();
+        insert("101A");
+        int code = 0;
+        QString text;
+        try {
+            insert("KONFLIK");
+        } catch (const DataError& e) {
+            code = e.code();
+            text = e.text();
+        }
+        QCOMPARE(code, 1213);
+        QCOMPARE(text, Connection::conflictText());
+        insert("101B"); // a command that goes on regardless
+        QVERIFY_THROWS_EXCEPTION(DataError, connection.commit());
+        QCOMPARE(db->count("trantab"), 0);
+        db->exec("DROP TRIGGER konflik");
+    }
+
     void serverDownAtStartAndBack() {
         RecordingDialogs dialogs;
         const int port = Config::instance().bpr.port;
         const QString socket = Config::instance().bpr.socket;
+        const QStringList hosts = std::exchange(Config::instance().bpr.hosts, {});
         Config::instance().bpr.port = 1;
         Config::instance().bpr.socket = "/nonexistent/mysqld.sock";
         Tdm module;
@@ -438,6 +508,7 @@ class TestData : public QObject {
         QVERIFY_THROWS_EXCEPTION(DataError, module.qcaripetugas->open());
         Config::instance().bpr.port = port;
         Config::instance().bpr.socket = socket;
+        Config::instance().bpr.hosts = hosts;
         module.qcaripetugas->close();
         module.qcaripetugas->setParam(0, "nobody");
         module.qcaripetugas->open();

@@ -72,6 +72,8 @@ class TestReliability : public QObject {
     // The server goes away while the program runs and comes back: the command that meets the
     // outage shows the server's error, and the next command works without a restart.
     void serverStopsAndComesBack() {
+        if (Config::instance().bpr.hosts.size() > 1)
+            QSKIP("stops the single server; the cluster has its own node test (tst_cluster)");
         RecordingDialogs dialogs;
         fixture::staff(*db, "T01", "pw", "TABUNGAN", "YA", "Ani");
         auto lookUp = [] {
@@ -105,6 +107,8 @@ class TestReliability : public QObject {
     // The server dies in the middle of the interest application: after it is back, trantab
     // holds none of that run's rows, and a second run writes each row once.
     void serverKilledDuringInterestApplication() {
+        if (Config::instance().bpr.hosts.size() > 1)
+            QSKIP("stops the single server; the cluster has its own node test (tst_cluster)");
         RecordingDialogs dialogs;
         db->reset();
         db->exec("INSERT INTO protab (ProdukID, SukuBunga, Adm, caraperhitungan, MinimalBunga) "
@@ -194,6 +198,8 @@ class TestReliability : public QObject {
 
     // The same for the posting of the daily recap into harian.
     void serverKilledDuringPosting() {
+        if (Config::instance().bpr.hosts.size() > 1)
+            QSKIP("stops the single server; the cluster has its own node test (tst_cluster)");
         RecordingDialogs dialogs;
         FakeLoginContext context("T01", "101");
         db->reset();

@@ -42,6 +42,31 @@ QStringList statements(const QString& script) {
 
 } // namespace
 
+DatabaseAlias TestDb::node(const DatabaseAlias& alias, int index) {
+    DatabaseAlias one = alias;
+    const QString entry = alias.hosts.value(index);
+    one.hosts.clear();
+    one.host = entry.section(':', 0, 0);
+    one.port = entry.section(':', 1, 1).toInt();
+    one.socket.clear();
+    return one;
+}
+
+void TestDb::spreadOverNodes(DatabaseAlias& alias, const QString& name) {
+    if (alias.hosts.size() < 2)
+        return;
+    int sum = 0;
+    for (const QChar c : name)
+        sum += c.unicode();
+    const int first = sum % int(alias.hosts.size());
+    QStringList rotated = alias.hosts.mid(first) + alias.hosts.mid(0, first);
+    alias.hosts = rotated;
+    const DatabaseAlias one = node(alias, 0);
+    alias.host = one.host;
+    alias.port = one.port;
+    alias.socket.clear();
+}
+
 QSqlDatabase TestDb::addConnection(const QString& name, const DatabaseAlias& alias) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
     Connection::configure(db, alias);
@@ -54,7 +79,10 @@ QSqlDatabase TestDb::addConnection(const QString& name, const DatabaseAlias& ali
 TestDb::TestDb(const QString& name)
     : m_name(QStringLiteral("test_%1_%2").arg(name).arg(QCoreApplication::applicationPid())),
       m_connection("test-admin-" + name) {
-    Config::instance().load();
+    // ctest names the single server's file; a run on the cluster names the cluster's here.
+    const QString cluster = qEnvironmentVariable("TABUNGAN_CLUSTER_CONFIG");
+    Config::instance().load(cluster.isEmpty() ? Config::defaultPath() : cluster);
+    spreadOverNodes(Config::instance().bpr, name);
     DatabaseAlias admin = Config::instance().bpr;
     admin.user = DatabaseAlias::fixedUser;
     admin.password = DatabaseAlias::fixedPassword;

@@ -36,6 +36,11 @@ class TestDb {
     // A connection of its own to the server the alias names, not yet open (another
     // workstation, or the test's own).
     static QSqlDatabase addConnection(const QString& name, const DatabaseAlias& alias);
+    // The alias of one node of a cluster's list, as a single server.
+    static DatabaseAlias node(const DatabaseAlias& alias, int index);
+    // On a cluster each test program starts at a node of its own (the list turned by its
+    // name), so that the suite runs through every node.
+    static void spreadOverNodes(DatabaseAlias& alias, const QString& name);
 
   private:
     QString m_name;

@@ -1,0 +1,254 @@
+#include "accounts/uOtorisasi.h"
+#include "core/config.h"
+#include "core/guard.h"
+#include "core/logincontext.h"
+#include "data/connection.h"
+#include "data/uDm.h"
+#include "monthend/aplikasibunga.h"
+#include "tests/accounts/deskfixture.h"
+#include "tests/support/bankfixtures.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <signal.h>
+#include <thread>
+
+// Two workstations on two nodes of a Galera cluster. Runs only when the configuration names
+// a cluster (./run test --cluster).
+namespace {
+
+// A list of many accounts for the interest application, each with an interest of 10 on a
+// balance of 1,000, after a first account with a balance of 1,000 and an interest of 10.
+QString manyAccounts(int count) {
+    return QString("select '101' as cabang, '101.01.1' as rekening, 1000 as SALDO, 10 as bunga, "
+                   "0 as adm, 0 as Pajak union all "
+                   "select '101', concat('101.09.', seq), 1000, 10, 0, 0 from seq_1_to_%1")
+        .arg(count - 1);
+}
+
+// More rows than one replicated fragment holds.
+const int accounts = 12000;
+
+// Calls back once the interest application's progress has counted this many accounts.
+void whenCounted(int counted, const std::function<void()>& action) {
+    auto done = std::make_shared<bool>(false);
+    auto look = std::make_shared<std::function<void()>>();
+    *look = [=] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) {
+                if (p->value() >= counted && !*done) {
+                    *done = true;
+                    action();
+                }
+            }
+        if (!*done)
+            QTimer::singleShot(5, *look);
+    };
+    QTimer::singleShot(0, *look);
+}
+
+} // namespace
+
+class TestCluster : public QObject {
+    Q_OBJECT
+  private:
+    std::unique_ptr<DeskFixture> fx;
+    DatabaseAlias cluster; // the nodes in their own order
+    QString database;
+
+    // A connection of the test's own to node n (0, 1, 2) that waits for the other nodes'
+    // commits before it reads.
+    QSqlDatabase node(int n) {
+        const QString name = QString("node%1").arg(n);
+        QSqlDatabase db = QSqlDatabase::contains(name)
+                              ? QSqlDatabase::database(name, false)
+                              : TestDb::addConnection(name, TestDb::node(cluster, n));
+        if (!db.isOpen() || !QSqlQuery(db).exec("SELECT 1")) {
+            db.close();
+            if (!db.open())
+                qFatal("node %d: %s", n, qPrintable(db.lastError().text()));
+            QSqlQuery(db).exec("SET SESSION wsrep_sync_wait=1");
+        }
+        return db;
+    }
+    QVariant scalar(int n, const QString& statement) {
+        QSqlQuery q(node(n));
+        if (!q.exec(statement) || !q.next())
+            qFatal("node %d: %s in %s", n, qPrintable(q.lastError().text()), qPrintable(statement));
+        return q.value(0);
+    }
+    // The program's workstation starts at node n.
+    void workstationOn(int n) {
+        QStringList hosts = cluster.hosts;
+        std::rotate(hosts.begin(), hosts.begin() + n, hosts.end());
+        Config::instance().bpr.hosts = hosts;
+        Connection::instance().close();
+    }
+    int monthEndRows(int n) {
+        return scalar(n, "SELECT COUNT(*) FROM trantab WHERE SumberDana = 'Proses Akhir Bulan'")
+            .toInt();
+    }
+    void apply(Query& list) {
+        core::runCommand([&] { monthend::applyInterest(list, "KABAG", nullptr); });
+    }
+
+  private slots:
+    void initTestCase() {
+        fx = std::make_unique<DeskFixture>("cluster");
+        cluster = Config::instance().bpr;
+        std::sort(cluster.hosts.begin(), cluster.hosts.end());
+        database = cluster.database;
+        Connection::instance().database(); // connects, and learns what the server is
+        if (cluster.hosts.size() < 3 || !Connection::instance().isCluster())
+            QSKIP("not on a cluster of three nodes (./run test --cluster)");
+    }
+    void cleanupTestCase() {
+        for (int n = 0; n < 3; ++n)
+            QSqlDatabase::removeDatabase(QString("node%1").arg(n));
+        fx.reset();
+    }
+    void init() {
+        fx->db.reset();
+        fx->dialogs.clear();
+        fx->dialogs.answers.clear();
+        LoginContext::instance().setUserId("T01");
+        LoginContext::instance().setBranch("101");
+    }
+
+    // Two officers on two nodes authorize the same transaction from lists read earlier: the
+    // first stamp stays, and the second officer is told (or his commit is refused).
+    void authorizeOnTwoNodes_data() {
+        QTest::addColumn<bool>("oursFirst");
+        QTest::newRow("the other node's officer first") << false;
+        QTest::newRow("ours while the other's is still open") << true;
+    }
+    void authorizeOnTwoNodes() {
+        QFETCH(bool, oursFirst);
+        fixture::account(fx->db, "101000001", "Ani Lestari");
+        const int id =
+            fixture::transaction(fx->db, "101000001", "2009-03-16 10:00:00", 0, 100, 100, "BELUM");
+        workstationOn(1);
+        frmOtorisasi->refreshExecute();
+        QCOMPARE(dm->qrytmp1->recordCount(), 1);
+        QSqlQuery other(node(0));
+        const QString stamp =
+            QString("UPDATE trantab SET otorisasi='T02' WHERE id=%1 AND otorisasi='BELUM'").arg(id);
+        if (oursFirst) {
+            QVERIFY(other.exec("START TRANSACTION"));
+            QVERIFY(other.exec(stamp));
+            core::runCommand([] { frmOtorisasi->OtorisasiExecute(); });
+            QCOMPARE(fx->dialogs.shown.size(), 0);
+            QVERIFY(!other.exec("COMMIT"));
+            QCOMPARE(other.lastError().nativeErrorCode(), QString("1213"));
+            other.exec("ROLLBACK");
+        } else {
+            QVERIFY(other.exec(stamp));
+            core::runCommand([] { frmOtorisasi->OtorisasiExecute(); });
+            QCOMPARE(fx->dialogs.messages(),
+                     QStringList{"Transaksi sudah diotorisasi oleh petugas lain."});
+        }
+        const QString first = oursFirst ? "T01" : "T02";
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(
+                scalar(n, QString("SELECT otorisasi FROM trantab WHERE id=%1").arg(id)).toString(),
+                first);
+        QCOMPARE(dm->qrytmp1->recordCount(), 0);
+    }
+
+    // A teller's deposit on node 2 meets the month-end running on node 1 on the same account:
+    // the deposit waits for the month-end, both are kept, and the deposit's balance follows
+    // the month-end's.
+    void monthEndWhileTellerPosts() {
+        fixture::account(fx->db, "101.01.1", "Ani Lestari", 1000);
+        workstationOn(0);
+        Query list("list");
+        list.setSql({manyAccounts(accounts)});
+        list.open();
+        bool deposited = false;
+        QString tellerError;
+        std::thread teller;
+        const DatabaseAlias second = TestDb::node(cluster, 1);
+        whenCounted(accounts * 9 / 10, [&] {
+            teller = std::thread([&, second] {
+                {
+                    QSqlDatabase db = TestDb::addConnection("teller", second);
+                    db.open();
+                    QSqlQuery q(db);
+                    // The teller's program reads the balance and books on it.
+                    deposited =
+                        q.exec("START TRANSACTION") &&
+                        q.exec("SELECT saldo FROM tabungan WHERE rekening = '101.01.1' "
+                               "FOR UPDATE") &&
+                        q.next() &&
+                        q.exec(QString("INSERT INTO trantab (Cabang, rekening, sandi, debet, "
+                                       "kredit, saldo, SumberDana) VALUES ('101', '101.01.1', "
+                                       "'01', 0, 5000, %1 + 5000, 'Setoran')")
+                                   .arg(q.value(0).toString())) &&
+                        q.exec("COMMIT");
+                    tellerError = q.lastError().text();
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase("teller");
+            });
+        });
+        apply(list);
+        QVERIFY(teller.joinable());
+        teller.join();
+        QCOMPARE(fx->dialogs.errors(), QStringList{});
+        QVERIFY2(deposited, qPrintable(tellerError));
+        for (int n = 0; n < 3; ++n) {
+            QCOMPARE(monthEndRows(n), accounts);
+            QCOMPARE(scalar(n, "SELECT GROUP_CONCAT(CONCAT(sandi, ':', saldo) ORDER BY saldo) "
+                               "FROM trantab WHERE rekening = '101.01.1'")
+                         .toString(),
+                     QString("31:1010.00,01:6010.00"));
+            QCOMPARE(scalar(n, "SELECT saldo FROM tabungan WHERE rekening = '101.01.1'").toDouble(),
+                     6010.0);
+        }
+    }
+
+    // The node of the month-end dies while it writes: no node keeps a row of that run, and
+    // the run again, now on another node, writes each row once.
+    void nodeKilledDuringMonthEnd() {
+        workstationOn(0);
+        Query list("list");
+        list.setSql({manyAccounts(accounts)});
+        list.open();
+        const QString pidFile = scalar(0, "SELECT @@pid_file").toString();
+        QFile file(pidFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const pid_t pid = pid_t(file.readAll().trimmed().toInt());
+        QVERIFY(pid > 0);
+        whenCounted(accounts * 9 / 10, [pid] { ::kill(pid, SIGKILL); });
+        apply(list);
+        QCOMPARE(fx->dialogs.errors().size(), 1);
+        QSqlDatabase::database("node0", false).close();
+        for (int n = 1; n < 3; ++n) {
+            QCOMPARE(monthEndRows(n), 0);
+            QCOMPARE(scalar(n, "SELECT COUNT(*) FROM aplikasibunga").toInt(), 0);
+        }
+
+        fx->dialogs.clear();
+        apply(list);
+        QCOMPARE(fx->dialogs.errors(), QStringList{});
+        QProcess start;
+        start.setProcessChannelMode(QProcess::MergedChannels);
+        start.start(QStringLiteral(TABUNGAN_SOURCE_DIR "/scripts/dbserver"), {"cluster", "start"});
+        QVERIFY2(start.waitForFinished(300000) && start.exitCode() == 0,
+                 start.readAll().constData());
+        for (int n = 0; n < 3; ++n) {
+            QCOMPARE(monthEndRows(n), accounts);
+            QCOMPARE(scalar(n, "SELECT COUNT(DISTINCT rekening) FROM trantab").toInt(), accounts);
+        }
+    }
+};
+
+QTEST_MAIN(TestCluster)
+#include "tst_cluster.moc"
