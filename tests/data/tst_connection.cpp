@@ -81,6 +81,9 @@ class TestConnection : public QObject {
 
   private slots:
     void initTestCase() {
+        if (!qEnvironmentVariableIsEmpty("TABUNGAN_CLUSTER_CONFIG"))
+            QSKIP("the workstation file, the account and TLS of one server; the cluster's "
+                  "nodes are tested in tst_data and tst_cluster");
         db = std::make_unique<TestDb>("connection");
         test = Config::instance().bpr;
         port = db->scalar("SELECT @@port").toInt();
