@@ -5,14 +5,10 @@
 
 #include <QApplication>
 #include <QLocale>
-#include <clocale>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // QApplication takes the C library's number conversions from the user's locale, where
-    // the decimal separator is a comma: a library below us that reads "4.5" with strtod would
-    // get 4. Numbers are shown and typed through QLocale, which keeps the regional settings.
-    std::setlocale(LC_NUMERIC, "C");
+    core::pinCNumbers();
     // The title names the program; every plain message box is captioned with it.
     QApplication::setApplicationName(QStringLiteral("Tabungan"));
     QApplication::setOrganizationName(QStringLiteral("BPR KORVENA"));

@@ -5,8 +5,10 @@
 #include "analysis/uadt.h"
 #include "app/desk.h"
 #include "app/umenu.h"
+#include "bench/benchsupport.h"
 #include "core/config.h"
 #include "core/dataerror.h"
+#include "core/formats.h"
 #include "core/guard.h"
 #include "daily/laporanharian.h"
 #include "daily/urekaptab.h"
@@ -77,12 +79,8 @@ double clientSeconds(const QString& statement) {
     QProcess client;
     client.setStandardOutputFile(QProcess::nullDevice());
     const DatabaseAlias& alias = Config::instance().bpr;
-    QStringList args{"--quick", "-u" + alias.user, "-p" + alias.password, alias.database,
-                     "-e",      statement};
-    if (!alias.socket.isEmpty())
-        args.prepend("--socket=" + alias.socket);
-    else
-        args << "-h" << alias.host << "-P" << QString::number(alias.port);
+    const QStringList args =
+        mariadbClientArgs(alias) + QStringList{"--quick", alias.database, "-e", statement};
     QElapsedTimer timer;
     timer.start();
     client.start("mariadb", args);
@@ -332,6 +330,7 @@ void writeResults(const QString& path, const QString& database) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    core::pinCNumbers(); // numbers printed here read the same everywhere
     QApplication::setQuitOnLastWindowClosed(false);
     const QString database = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("bench");
     Config::instance().load();

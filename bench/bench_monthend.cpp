@@ -8,8 +8,10 @@
 //   QT_QPA_PLATFORM=offscreen TABUNGAN_CONFIG=var/tabungan.ini build/bench/bench_monthend
 //       [DATABASE [RUNS]]     (default: the configured database, best of 3 runs)
 
+#include "bench/benchsupport.h"
 #include "core/config.h"
 #include "core/dialogs.h"
+#include "core/formats.h"
 #include "data/connection.h"
 #include "data/uDm.h"
 #include "monthend/aplikasibunga.h"
@@ -60,8 +62,7 @@ void mariadbClient(const QString& sql) {
     const DatabaseAlias& a = Config::instance().bpr;
     QProcess client;
     client.setStandardOutputFile(QProcess::nullDevice());
-    client.start("mariadb", {"--quick", "-u" + a.user, "-p" + a.password, "--socket=" + a.socket,
-                             a.database, "-e", sql});
+    client.start("mariadb", mariadbClientArgs(a) + QStringList{"--quick", a.database, "-e", sql});
     if (!client.waitForFinished(-1) || client.exitCode() != 0)
         throw std::runtime_error("mariadb client failed");
 }
@@ -89,6 +90,7 @@ void line(const char* name, double ours, double limit, double ratio, const char*
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    core::pinCNumbers(); // numbers printed here read the same everywhere
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     YesDialogs dialogs;
     Dialogs::install(&dialogs);

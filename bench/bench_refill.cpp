@@ -5,6 +5,7 @@
 // a temporary folder.
 #include "core/config.h"
 #include "core/dataerror.h"
+#include "core/formats.h"
 #include "data/query.h"
 #include "reports/localtable.h"
 #include "reports/refill.h"
@@ -49,6 +50,7 @@ double copy(Query& source) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    core::pinCNumbers(); // numbers printed here read the same everywhere
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int reportRows = argc > 2 ? std::atoi(argv[2]) : 2000;
     Config::instance().load();

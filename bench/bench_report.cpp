@@ -12,6 +12,7 @@
 //   bench_report preview|pdf STORE REPORT (one case, run by the above)
 #include "core/config.h"
 #include "core/dataerror.h"
+#include "core/formats.h"
 #include "data/uDm.h"
 #include "monthend/unomitabK.h"
 #include "reports/localtable.h"
@@ -200,6 +201,7 @@ int drive(const QString& database, const QString& keptPdf) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    core::pinCNumbers(); // numbers printed here read the same everywhere
     QApplication::setQuitOnLastWindowClosed(false);
     Config::instance().load();
     Config::instance().reportFolder = QStringLiteral(TABUNGAN_SOURCE_DIR "/reports/files");

@@ -91,6 +91,7 @@ std::vector<std::unique_ptr<Column>> transactions(int rows) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    core::pinCNumbers(); // numbers printed here read the same everywhere
     QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
     const int rows = argc > 1 ? std::atoi(argv[1]) : 2000000;
     const double limit = 0.5;

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <clocale>
 #include <cmath>
 
 namespace core {
@@ -233,6 +234,10 @@ TypedNumber parseTypedNumber(const QString& typed, bool wholeNumbers) {
     if (!fraction.isEmpty())
         number.text += '.' + fraction;
     return number;
+}
+
+void pinCNumbers() {
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 qint64 roundHalfEven(double value) {

@@ -37,6 +37,12 @@ struct TypedNumber {
 // and blanks around the number are taken.
 TypedNumber parseTypedNumber(const QString& typed, bool wholeNumbers);
 
+// QApplication takes the C library's number conversions from the user's locale, where the
+// decimal separator is a comma: a library below us that reads "4.5" with strtod would get 4,
+// and printf would write "1,5". Called right after the application object is made; numbers
+// shown and typed still go through QLocale, which keeps the regional settings.
+void pinCNumbers();
+
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 gives 2).
 qint64 roundHalfEven(double value);
 
