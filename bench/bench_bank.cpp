@@ -50,16 +50,6 @@ struct Result {
 
 std::vector<Result> results;
 
-long peakMemoryKb() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 double timed(const std::function<void()>& work) {
     QElapsedTimer timer;
     timer.start();

@@ -10,6 +10,7 @@
 //                                          through TABUNGAN_CONFIG; the PDF of case 2 is kept
 //                                          as PDF when given)
 //   bench_report preview|pdf STORE REPORT (one case, run by the above)
+#include "bench/benchsupport.h"
 #include "core/config.h"
 #include "core/dataerror.h"
 #include "core/formats.h"
@@ -32,16 +33,6 @@
 #include <cstdio>
 
 namespace {
-
-long peakMemoryKb() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 QString programPath(const QString& report) {
     return QStringLiteral("c:\\vidazuravu\\") + report;

@@ -5,6 +5,7 @@
 //   bench_grouping [rows]      (default 2000000)
 
 #include "widgets/grouping.h"
+#include "bench/benchsupport.h"
 #include "core/formats.h"
 #include "data/column.h"
 
@@ -30,15 +31,6 @@ struct Rng {
     }
     int below(int n) { return static_cast<int>(next() % static_cast<quint64>(n)); }
 };
-
-long peakMemoryKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return 0;
-}
 
 // The columns of qryadt, filled the way a bank's transactions look.
 std::vector<std::unique_ptr<Column>> transactions(int rows) {

@@ -62,6 +62,20 @@ ReportWindow* lastReportWindow() {
     return found;
 }
 
+// Teller rows of accounts 101-<from> to 101-<to - 1>: the same customer name and debit each.
+QList<QStringList> tellerRows(int from, int to, const QString& debet) {
+    QList<QStringList> rows;
+    for (int i = from; i < to; ++i)
+        rows << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
+                            "'Nasabah'",
+                            debet,
+                            "0",
+                            "'01'",
+                            "'T01'",
+                            "'T09'"};
+    return rows;
+}
+
 } // namespace
 
 class TestReports : public QObject {
@@ -382,16 +396,7 @@ class TestReports : public QObject {
     }
     void cancelledExportLeavesNoHalfFile() {
         QFETCH(bool, earlierFile);
-        QList<QStringList> rows;
-        for (int i = 0; i < 150; ++i)
-            rows << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
-                                "'Nasabah'",
-                                "1000.5",
-                                "0",
-                                "'01'",
-                                "'T01'",
-                                "'T09'"};
-        fillTran(rows);
+        fillTran(tellerRows(0, 150, "1000.5"));
         QTemporaryDir out;
         const QString pdf = out.filePath("laporan.pdf");
         if (earlierFile)
@@ -516,15 +521,7 @@ class TestReports : public QObject {
     void engineWindowShowsReport() {
         QList<QStringList> rows{
             {"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"}};
-        for (int i = 2; i <= 120; ++i)
-            rows << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
-                                "'Nasabah'",
-                                "1000",
-                                "0",
-                                "'01'",
-                                "'T01'",
-                                "'T09'"};
-        fillTran(rows);
+        fillTran(rows + tellerRows(2, 121, "1000"));
         reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA TRANSAKSI TABUNGAN CABANG");
         ReportWindow* window = lastReportWindow();
         QVERIFY(window);
@@ -543,16 +540,7 @@ class TestReports : public QObject {
     // The engine window speaks Indonesian and keeps the command's title; its page label says
     // the page count once the later pages have been laid out while it waited.
     void engineWindowSpeaksIndonesian() {
-        QList<QStringList> rows;
-        for (int i = 0; i < 150; ++i)
-            rows << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
-                                "'Nasabah'",
-                                "1000.5",
-                                "0",
-                                "'01'",
-                                "'T01'",
-                                "'T09'"};
-        fillTran(rows);
+        fillTran(tellerRows(0, 150, "1000.5"));
         reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA TRANSAKSI TABUNGAN CABANG");
         ReportWindow* window = lastReportWindow();
         QVERIFY(window);
