@@ -149,6 +149,12 @@ class TestCluster : public QObject {
             QCOMPARE(other.lastError().nativeErrorCode(), QString("1213"));
             other.exec("ROLLBACK");
         } else {
+            // A large commit of another workstation just before the stamp keeps our node
+            // applying for a moment: our update must wait for the stamp rather than write
+            // over a row it has not yet seen.
+            QVERIFY(other.exec("INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, "
+                               "saldo, SumberDana, Otorisasi) SELECT '102', '102000009', '01', 0, "
+                               "1, seq, 'Setoran', 'T03' FROM seq_1_to_50000"));
             QVERIFY(other.exec(stamp));
             core::runCommand([] { frmOtorisasi->OtorisasiExecute(); });
             QCOMPARE(fx->dialogs.messages(),
