@@ -98,6 +98,14 @@ class TestCluster : public QObject {
     void apply(Query& list) {
         core::runCommand([&] { monthend::applyInterest(list, "KABAG", nullptr); });
     }
+    // Another workstation's large commit on node n (another branch's, already authorized):
+    // the other nodes are still applying it for a moment after it returns.
+    void largeCommitOn(int n) {
+        QSqlQuery q(node(n));
+        QVERIFY(q.exec("INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, saldo, "
+                       "SumberDana, Otorisasi) SELECT '102', '102000009', '01', 0, 1, seq, "
+                       "'Setoran', 'T03' FROM seq_1_to_50000"));
+    }
 
   private slots:
     void initTestCase() {
@@ -149,12 +157,9 @@ class TestCluster : public QObject {
             QCOMPARE(other.lastError().nativeErrorCode(), QString("1213"));
             other.exec("ROLLBACK");
         } else {
-            // A large commit of another workstation just before the stamp keeps our node
-            // applying for a moment: our update must wait for the stamp rather than write
-            // over a row it has not yet seen.
-            QVERIFY(other.exec("INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, "
-                               "saldo, SumberDana, Otorisasi) SELECT '102', '102000009', '01', 0, "
-                               "1, seq, 'Setoran', 'T03' FROM seq_1_to_50000"));
+            // Our node is still applying a large commit when the stamp comes: our update must
+            // wait for the stamp rather than write over a row it has not yet seen.
+            largeCommitOn(0);
             QVERIFY(other.exec(stamp));
             core::runCommand([] { frmOtorisasi->OtorisasiExecute(); });
             QCOMPARE(fx->dialogs.messages(),
@@ -166,6 +171,23 @@ class TestCluster : public QObject {
                 scalar(n, QString("SELECT otorisasi FROM trantab WHERE id=%1").arg(id)).toString(),
                 first);
         QCOMPARE(dm->qrytmp1->recordCount(), 0);
+    }
+
+    // A teller on node 1 posts a transaction that waits for authorization, just after a large
+    // commit there; the officer's list, refreshed on node 2 at once, shows it.
+    void listShowsAnotherNodesCommit() {
+        fixture::account(fx->db, "101000001", "Ani Lestari");
+        workstationOn(1);
+        frmOtorisasi->refreshExecute();
+        QCOMPARE(dm->qrytmp1->recordCount(), 0);
+        largeCommitOn(0);
+        QSqlQuery teller(node(0));
+        QVERIFY(teller.exec("INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, saldo, "
+                            "SumberDana, Otorisasi) VALUES ('101', '101000001', '01', 0, "
+                            "250000.50, 250000.50, 'Setoran', 'BELUM')"));
+        frmOtorisasi->refreshExecute();
+        QCOMPARE(dm->qrytmp1->recordCount(), 1);
+        QCOMPARE(dm->qrytmp1->fieldByName("kredit").asFloat(), 250000.50);
     }
 
     // A teller's deposit on node 2 meets the month-end running on node 1 on the same account:
