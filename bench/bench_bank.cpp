@@ -95,17 +95,6 @@ void report(const Result& r) {
     std::fflush(stdout);
 }
 
-// A report engine that takes the calls without drawing: the daily cases time the command.
-class SilentEngine : public ReportEngine {
-  public:
-    bool PEOpenEngine() override { return true; }
-    short PEOpenPrintJob(const QString&) override { return 1; }
-    bool PEOutputToWindow(short, const QString&, int, int, int, int, quint32, quintptr) override {
-        return true;
-    }
-    bool PEStartPrintJob(short, int) override { return true; }
-};
-
 void startUpAndLogin(const QString& user, const QString& password) {
     Result start{"7a start-up to the login window"};
     start.seconds = timed([] {

@@ -38,17 +38,6 @@ QString programPath(const QString& report) {
     return QStringLiteral("c:\\vidazuravu\\") + report;
 }
 
-// A report engine that takes the calls without drawing: staging the list is not measured.
-class SilentEngine : public ReportEngine {
-  public:
-    bool PEOpenEngine() override { return true; }
-    short PEOpenPrintJob(const QString&) override { return 1; }
-    bool PEOutputToWindow(short, const QString&, int, int, int, int, quint32, quintptr) override {
-        return true;
-    }
-    bool PEStartPrintJob(short, int) override { return true; }
-};
-
 // nomitab.db as the consolidated window's "Cetak" leaves it; returns the number of rows.
 int stageNominativeList() {
     SilentEngine engine;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/reportengine.h"
+
 #include <QStringList>
 
 struct DatabaseAlias;
@@ -10,3 +12,15 @@ QStringList mariadbClientArgs(const DatabaseAlias& alias);
 
 // The peak resident memory of this process so far, in kilobytes (0 when unknown).
 long peakMemoryKb();
+
+// A report engine that takes the calls without drawing: a benchmark of a command that ends in
+// a print job times the command, not the drawing.
+class SilentEngine : public ReportEngine {
+  public:
+    bool PEOpenEngine() override { return true; }
+    short PEOpenPrintJob(const QString&) override { return 1; }
+    bool PEOutputToWindow(short, const QString&, int, int, int, int, quint32, quintptr) override {
+        return true;
+    }
+    bool PEStartPrintJob(short, int) override { return true; }
+};
