@@ -23,4 +23,5 @@ class SilentEngine : public ReportEngine {
         return true;
     }
     bool PEStartPrintJob(short, int) override { return true; }
+    bool PESetFormula(short, const QString&, const QString&) override { return true; }
 };

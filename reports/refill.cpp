@@ -47,9 +47,10 @@ void copyRows(LocalTable& table, Query& source, const QList<CopiedField>& fields
     source.last();
 }
 
-void show(LocalTable& table, const QString& reportFile, const QString& title) {
+void show(LocalTable& table, const QString& reportFile, const QString& title,
+          const reports::Formulas& formulas) {
     table.close();
-    reports::showReport(reportFile, title);
+    reports::showReport(reportFile, title, formulas);
 }
 
 } // namespace refill

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/localtable.h"
+#include "reports/reportengine.h"
 
 #include <QList>
 #include <QString>
@@ -33,6 +34,7 @@ void empty(LocalTable& table);
 // when a row cannot be stored).
 void copyRows(LocalTable& table, Query& source, const QList<CopiedField>& fields);
 
-void show(LocalTable& table, const QString& reportFile, const QString& title);
+void show(LocalTable& table, const QString& reportFile, const QString& title,
+          const reports::Formulas& formulas = {});
 
 } // namespace refill

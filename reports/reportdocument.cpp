@@ -136,8 +136,12 @@ struct ReportDocument::Style {
     QVector<qreal> left; // of each column, then the right edge
 };
 
-ReportDocument::ReportDocument(const QString& reportFile)
-    : m_file(ReportFile::read(reportFile)), m_branch(LoginContext::instance().branch()),
+ReportDocument::ReportDocument(const QString& reportFile, const reports::Formulas& formulas)
+    : m_file(ReportFile::read(reportFile)),
+      m_branch(formulas.value(QStringLiteral("branch"), LoginContext::instance().branch())),
+      m_day(formulas.contains(QStringLiteral("date"))
+                ? QDate::fromString(formulas.value(QStringLiteral("date")), Qt::ISODate)
+                : core::today()),
       m_printed(core::now()) {
     m_grandSums = QVector<double>(m_file.columns.size(), 0);
     m_style = std::make_unique<Style>(m_file, paintRect());
@@ -329,10 +333,9 @@ QSizeF ReportDocument::paperSize() const {
 
 QString ReportDocument::expand(QString text, const QString& value) const {
     const QLocale locale;
-    const QDate today = core::today();
     text.replace(QStringLiteral("{branch}"), m_branch);
-    text.replace(QStringLiteral("{date}"), locale.toString(today, QStringLiteral("d MMMM yyyy")));
-    text.replace(QStringLiteral("{month}"), locale.toString(today, QStringLiteral("MMMM yyyy")));
+    text.replace(QStringLiteral("{date}"), locale.toString(m_day, QStringLiteral("d MMMM yyyy")));
+    text.replace(QStringLiteral("{month}"), locale.toString(m_day, QStringLiteral("MMMM yyyy")));
     text.replace(QStringLiteral("{value}"), value);
     return text;
 }

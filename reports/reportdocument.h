@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/reportengine.h"
 #include "reports/reportfile.h"
 
 #include <QDateTime>
@@ -29,7 +30,8 @@ class ReportDocument {
 
     // Reads the report file and opens the read of its rows: its staging table from the local
     // store, or its query on the central database; a DataError names what could not be read.
-    explicit ReportDocument(const QString& reportFile);
+    // The formulas "branch" and "date" give the texts' {branch}, {date} and {month}.
+    explicit ReportDocument(const QString& reportFile, const reports::Formulas& formulas = {});
     ~ReportDocument();
 
     const ReportFile& file() const { return m_file; }
@@ -117,6 +119,7 @@ class ReportDocument {
 
     ReportFile m_file;
     QString m_branch;
+    QDate m_day; // of the rows: {date} and {month}
     QDateTime m_printed;
     QVector<QVector<QVariant>> m_rows; // the columns' values, then the group's value
     std::unique_ptr<Source> m_source;  // while rows are left to read

@@ -20,7 +20,7 @@ class PreviewEngine : public ReportEngine {
 
     short PEOpenPrintJob(const QString& reportFilePath) override {
         ++m_lastJob;
-        m_jobs.insert(m_lastJob, Job{reportFilePath, QString(), QRect()});
+        m_jobs.insert(m_lastJob, Job{reportFilePath, QString(), QRect(), {}});
         return m_lastJob;
     }
 
@@ -34,6 +34,14 @@ class PreviewEngine : public ReportEngine {
         return true;
     }
 
+    bool PESetFormula(short printJob, const QString& name, const QString& value) override {
+        const auto job = m_jobs.find(printJob);
+        if (job == m_jobs.end())
+            return false;
+        job->formulas.insert(name, value);
+        return true;
+    }
+
     bool PEStartPrintJob(short printJob, int) override {
         const auto found = m_jobs.find(printJob);
         if (found == m_jobs.end() || found->geometry.isNull())
@@ -43,8 +51,8 @@ class PreviewEngine : public ReportEngine {
         auto* window = new ReportWindow(job.title, job.geometry);
         window->setAttribute(Qt::WA_DeleteOnClose);
         try {
-            window->showReport(
-                std::make_unique<ReportDocument>(reports::resolveReportPath(job.path)));
+            window->showReport(std::make_unique<ReportDocument>(
+                reports::resolveReportPath(job.path), job.formulas));
         } catch (const DataError& e) {
             window->showFailure(job.path, e.text());
         }
@@ -63,6 +71,7 @@ class PreviewEngine : public ReportEngine {
         QString path;
         QString title;
         QRect geometry;
+        reports::Formulas formulas;
     };
     QHash<short, Job> m_jobs;
     short m_lastJob = 0;
@@ -83,11 +92,13 @@ void ReportEngine::install(ReportEngine* engine) {
 
 namespace reports {
 
-void showReport(const QString& reportFile, const QString& title) {
+void showReport(const QString& reportFile, const QString& title, const Formulas& formulas) {
     ReportEngine& engine = ReportEngine::instance();
     engine.PEOpenEngine();
     const short job = engine.PEOpenPrintJob(reportFile);
     engine.PEOutputToWindow(job, title, 30, 30, 800, 600, 0, 0);
+    for (auto it = formulas.begin(); it != formulas.end(); ++it)
+        engine.PESetFormula(job, it.key(), it.value());
     engine.PEStartPrintJob(job, -1);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 // The report engine: four calls that show a report file in a preview window of the engine's
@@ -17,6 +18,9 @@ class ReportEngine {
                                   int width, int height, quint32 style, quintptr parentWindow) = 0;
     // waitUntilDone: -1 is true.
     virtual bool PEStartPrintJob(short printJob, int waitUntilDone) = 0;
+    // A value that the report's texts show for {name}: "branch", and "date" (yyyy-mm-dd), are
+    // the branch and day the rows were read for, in place of the working branch and today.
+    virtual bool PESetFormula(short printJob, const QString& name, const QString& value) = 0;
 
     static ReportEngine& instance();
     // Replaces the engine (tests); nullptr brings the real one back.
@@ -25,9 +29,11 @@ class ReportEngine {
 
 namespace reports {
 
+using Formulas = QHash<QString, QString>;
+
 // Has the engine show a report file titled `title` at 30, 30, 800 x 600: the four calls in
-// their order, every result ignored. The program says nothing on this road; a report file that
-// cannot be read is told in the engine's own window.
-void showReport(const QString& reportFile, const QString& title);
+// their order (the formulas set before the job starts), every result ignored. The program says
+// nothing on this road; a report file that cannot be read is told in the engine's own window.
+void showReport(const QString& reportFile, const QString& title, const Formulas& formulas = {});
 
 } // namespace reports

@@ -33,10 +33,19 @@ bool RecordingReportEngine::PEOutputToWindow(short printJob, const QString& titl
 bool RecordingReportEngine::PEStartPrintJob(short printJob, int waitUntilDone) {
     calls << Call{"PEStartPrintJob", {int(printJob), waitUntilDone}};
     try {
-        rendered << ReportDocument(reports::resolveReportPath(m_paths.value(printJob))).text();
+        rendered << ReportDocument(reports::resolveReportPath(m_paths.value(printJob)),
+                                   m_formulas.value(printJob))
+                        .text();
     } catch (const DataError& e) {
         rendered << QStringLiteral("failed: ") + e.text();
     }
+    return true;
+}
+
+bool RecordingReportEngine::PESetFormula(short printJob, const QString& name,
+                                         const QString& value) {
+    calls << Call{"PESetFormula", {int(printJob), name, value}};
+    m_formulas[printJob].insert(name, value);
     return true;
 }
 

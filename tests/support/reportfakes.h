@@ -24,6 +24,7 @@ class RecordingReportEngine : public ReportEngine {
     bool PEOutputToWindow(short printJob, const QString& title, int left, int top, int width,
                           int height, quint32 style, quintptr parentWindow) override;
     bool PEStartPrintJob(short printJob, int waitUntilDone) override;
+    bool PESetFormula(short printJob, const QString& name, const QString& value) override;
 
     QStringList names() const;
     void clear();
@@ -33,6 +34,7 @@ class RecordingReportEngine : public ReportEngine {
 
   private:
     QHash<short, QString> m_paths;
+    QHash<short, reports::Formulas> m_formulas;
     short m_lastJob = 100;
 };
 
