@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
             exec(QString("DELETE FROM trantab WHERE id > %1").arg(lastId));
             exec(restore);
             const double cpu = cpuSeconds();
-            const double wall = seconds([&] { monthend::applyInterest(list, "KABAG", nullptr); });
+            const double wall = seconds(
+                [&] { monthend::applyInterest(list, monthend::serverMonth(), "KABAG", nullptr); });
             if (wall < ours) {
                 ours = wall;
                 oursCpu = cpuSeconds() - cpu;

@@ -6,6 +6,7 @@
 #include "core/guard.h"
 #include "core/logincontext.h"
 #include "daily/laporanharian.h"
+#include "data/claim.h"
 #include "data/connection.h"
 #include "data/uDm.h"
 #include "reports/refill.h"
@@ -23,6 +24,16 @@ namespace {
 // A currency amount: four decimal places, as exact text for the ledger's decimal columns.
 QString currency(double amount) {
     return QString::number(amount, 'f', 4);
+}
+
+// The code of a posting that another workstation's posting of the same day overtook: the
+// day's claim key was taken.
+constexpr int postedMeanwhile = 1062;
+
+// Failures whose text tells the user more than that the posting failed: nothing was written
+// because another workstation was first, or the link was lost (and what became of it).
+bool explained(const DataError& e) {
+    return e.code() == postedMeanwhile || e.code() == 1213 || Connection::isLinkLost(e.code());
 }
 
 } // namespace
@@ -101,65 +112,106 @@ void Tfrmrekaptab::TutupExecute() {
 
 void Tfrmrekaptab::batalExecute() {
     core::DateSettings::useDayKeyFormat();
+    m_branch.clear();
+    m_day.clear();
+    const QString branch = LoginContext::instance().branch();
+    const QString day = daily::dayKeyFromDateFormat();
     Query* rt = dm->qRT;
     rt->close();
     rt->prepare();
     // By name: the day occurs twice in each range condition.
-    rt->setParam("p0", daily::dayKeyFromDateFormat());
-    rt->setParam("p1", LoginContext::instance().branch());
+    rt->setParam("p0", day);
+    rt->setParam("p1", branch);
     rt->open();
+    m_branch = branch;
+    m_day = day;
 }
 
 void Tfrmrekaptab::PostExecute() {
     if (!core::confirm(QStringLiteral("Yakin akan positng data transaksi Tabungan ?")))
         return;
-    // Every line is written or none: a failure rolls back what the lines before it wrote.
-    Connection& connection = Connection::instance();
-    bool committed = false;
     try {
-        connection.transaction(Connection::Length::Long);
-        Query* rt = dm->qRT;
+        post(m_branch, m_day);
+    } catch (const DataError& e) {
+        core::message(QStringLiteral("Proses Posting Gagal dilakukan ....") +
+                      (explained(e) ? QStringLiteral("\n") + e.text() : QString()));
+    } catch (...) {
+        core::message(QStringLiteral("Proses Posting Gagal dilakukan ...."));
+    }
+}
+
+// Posts the lines on the screen as the recap of `branch` and `day`, the day claimed in the
+// same transaction: every line is written or none, and a day is posted again only when the
+// user says so.
+void Tfrmrekaptab::post(const QString& branch, const QString& day) {
+    Query* rt = dm->qRT;
+    rt->checkOpen();
+    Query* seen = dm->qposting;
+    seen->close();
+    seen->prepare();
+    seen->setParam("cabang", branch);
+    seen->setParam("hari", day);
+    seen->open();
+    QVariant runs;
+    if (!seen->isEmpty()) {
+        runs = seen->fieldByName("jalan").value();
+        const QString question =
+            QStringLiteral("Rekap transaksi cabang %1 tanggal %2 sudah diposting oleh %3 pukul %4 "
+                           "(%5 baris). Yakin akan memposting lagi ?")
+                .arg(branch, day, seen->fieldByName("petugasid").asString(),
+                     seen->fieldByName("tanggal").asDateTime().toString(QStringLiteral("HH:mm")),
+                     core::formatFloat(QStringLiteral(",0"),
+                                       double(seen->fieldByName("baris").asInteger())));
+        if (!core::confirm(question))
+            return;
+    }
+
+    const QString userId = LoginContext::instance().userId();
+    Claim claim(*dm->qpostingbaru, *dm->qpostinglagi, *dm->qposting,
+                {{QStringLiteral("cabang"), branch}, {QStringLiteral("hari"), day}});
+    Connection& connection = Connection::instance();
+    connection.transaction(Connection::Length::Long);
+    try {
+        if (!claim.take(runs, {{QStringLiteral("petugasid"), userId},
+                               {QStringLiteral("baris"), rt->recordCount()}}))
+            throw DataError(QStringLiteral("Rekap transaksi cabang %1 tanggal %2 baru saja "
+                                           "diposting di workstation lain. Tidak ada yang "
+                                           "ditulis.")
+                                .arg(branch, day),
+                            postedMeanwhile);
         rt->first();
         while (!rt->eof()) {
-            const LoginContext& context = LoginContext::instance();
             Query* q = dm->qtran;
             q->close();
             q->prepare();
-            q->setParam(0, context.branch());
+            q->setParam(0, branch);
             q->setParam(1, rt->fieldByName("kode").asString());
             q->setParam(2, QString(""));
-            q->setParam(3, context.branch());
-            q->setParam(4, QStringLiteral("HARIAN ") + context.branch());
+            q->setParam(3, branch);
+            q->setParam(4, QStringLiteral("HARIAN ") + branch);
             q->setParam(5, currency(rt->fieldByName("debet").asFloat()));
             // Like the debit: an amount with its decimals, whatever its size.
             q->setParam(6, currency(rt->fieldByName("kredit").asFloat()));
             q->setParam(7, 0);
-            q->setParam(8, context.userId());
+            q->setParam(8, userId);
             q->setParam(9, QString(""));
             q->execSql();
             rt->next();
         }
-        connection.commit();
-        committed = true;
-        core::message(QStringLiteral("Proses Posting Berhasil ...."));
-        batalExecute();
-    } catch (const DataError& e) {
-        if (!committed)
-            connection.rollback();
-        // A conflict with another workstation is worth saying: the posting may simply be
-        // run again.
-        core::message(QStringLiteral("Proses Posting Gagal dilakukan ....") +
-                      (e.code() == 1213 ? QStringLiteral("\n") + e.text() : QString()));
+        connection.commit([&claim] { return claim.landed(); });
     } catch (...) {
-        if (!committed)
-            connection.rollback();
-        core::message(QStringLiteral("Proses Posting Gagal dilakukan ...."));
+        connection.rollback();
+        throw;
     }
+    core::message(QStringLiteral("Proses Posting Berhasil ...."));
+    batalExecute();
 }
 
 void Tfrmrekaptab::cetakExecute() {
     refill::empty(tbrt);
     refill::copyRows(tbrt, *dm->qRT, {"kode", "perkiraan", "debet", "kredit"});
+    // The heading names the branch and day the rows were read for.
     refill::show(tbrt, QStringLiteral("c:\\vidazuravu\\REKAPTAB.rpt"),
-                 QStringLiteral("BPR KORVENA REKAP HARIAN TABUNGAN"));
+                 QStringLiteral("BPR KORVENA REKAP HARIAN TABUNGAN"),
+                 {{QStringLiteral("branch"), m_branch}, {QStringLiteral("date"), m_day}});
 }

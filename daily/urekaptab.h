@@ -32,8 +32,19 @@ class Tfrmrekaptab : public QDialog {
 
     void done(int result) override; // every way of closing the window
 
+    // The branch and day key the rows on the screen were read for (empty until a refresh
+    // succeeded): posting and print take them, whoever is logged in by then.
+    QString rowsBranch() const { return m_branch; }
+    QString rowsDay() const { return m_day; }
+
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    void post(const QString& branch, const QString& day);
+
+    QString m_branch;
+    QString m_day;
 };
 
 extern Tfrmrekaptab* frmrekaptab;

@@ -3,23 +3,19 @@
 #include "core/config.h"
 #include "core/dataerror.h"
 
+#include <QDeadlineTimer>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringDecoder>
+#include <QThread>
 #include <mysql.h>
+#include <sys/socket.h>
 #include <utility>
 
 namespace {
 
 const QString connectionName = QStringLiteral("db");
-
-// Errors after which this link is no use: the server is gone (client errors, a killed
-// connection), or the node has left its cluster's primary component (1047).
-bool isConnectionLost(int code) {
-    static const QSet<int> codes = {2002, 2003, 2006, 2013, 2055, 1927, 4031, 1047};
-    return codes.contains(code);
-}
 
 // Qt's driver reads the server's text about a failed prepared statement as Latin-1, though the
 // connection speaks UTF-8, so a value quoted in it came out garbled: such a text is read again.
@@ -32,6 +28,8 @@ QString asUtf8(const QString& text) {
     return utf8.hasError() ? text : decoded;
 }
 
+Connection::Cut nextCut = Connection::Cut::None;
+
 st_mysql* rawHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() ||
@@ -41,6 +39,11 @@ st_mysql* rawHandle(const QSqlDatabase& db) {
 }
 
 } // namespace
+
+bool Connection::isLinkLost(int code) {
+    static const QSet<int> codes = {2002, 2003, 2006, 2013, 2055, 1927, 4031, 1047};
+    return codes.contains(code);
+}
 
 Connection& Connection::instance() {
     static Connection connection;
@@ -210,10 +213,78 @@ void Connection::commit() {
     }
     // Never on a connection opened afresh: its transaction would not be ours.
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (const Cut cut = std::exchange(nextCut, Cut::None); cut != Cut::None && db.isOpen()) {
+        st_mysql* mysql = rawHandle(db);
+        if (cut == Cut::AfterCommit)
+            mysql_send_query(mysql, "COMMIT", 6);
+        ::shutdown(mysql_get_socket(mysql), SHUT_RDWR);
+    }
     if (!db.commit())
         fail(db.lastError());
     m_state = State::None;
     endFragments();
+}
+
+void Connection::commit(const std::function<bool()>& landed) {
+    if (m_state != State::Open || !isOpen()) {
+        commit(); // says why there is nothing to commit
+        return;
+    }
+    const int node = m_node;
+    const unsigned long thread = mysql_thread_id(rawHandle(database()));
+    try {
+        commit();
+        return;
+    } catch (const DataError& e) {
+        if (!isLinkLost(e.code()))
+            throw;
+        const DataError unknown(
+            QStringLiteral("Koneksi ke server database terputus saat menyimpan, dan belum dapat "
+                           "dipastikan apakah sudah tersimpan. Periksa datanya sebelum "
+                           "menjalankan perintah ini lagi."),
+            e.code());
+        rollback();
+        // The server that had the old connection knows how it ended: it first.
+        m_node = node;
+        bool saved = false;
+        try {
+            open();
+            // Until its server has finished with the old connection, a COMMIT may still be on
+            // its way there. Another node of a cluster has no such thread: its causal read
+            // waits for what the cluster committed.
+            if (m_node == node && !waitForThreadEnd(thread))
+                throw unknown;
+            saved = landed();
+        } catch (const DataError&) {
+            throw unknown;
+        }
+        if (!saved)
+            throw DataError(QStringLiteral("Koneksi ke server database terputus saat menyimpan, "
+                                           "dan server tidak menyimpannya: tidak ada yang "
+                                           "ditulis. Perintah ini dapat dijalankan lagi."),
+                            e.code());
+    }
+}
+
+void Connection::cutLinkAtNextCommit(Cut cut) {
+    nextCut = cut;
+}
+
+bool Connection::waitForThreadEnd(unsigned long thread) {
+    QSqlQuery query(database());
+    const QDeadlineTimer deadline(std::chrono::seconds(Config::instance().bpr.readTimeout));
+    for (;;) {
+        if (!query.exec(
+                QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
+                    .arg(thread)) ||
+            !query.next())
+            return false;
+        if (query.value(0).toInt() == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
 }
 
 void Connection::rollback() {
@@ -235,7 +306,7 @@ void Connection::fail(const QSqlError& error) {
 }
 
 void Connection::fail(int code, const QString& text) {
-    const bool lost = isConnectionLost(code);
+    const bool lost = isLinkLost(code);
     const QString shown = code == 1213 ? conflictText() : text;
     if (m_state == State::Open && (lost || code == 1213)) {
         // The server has rolled the transaction back already (or lost it with the link); a

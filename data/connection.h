@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <functional>
 
 // The program's one connection to the central database (connection "db", alias bpr).
 class Connection {
@@ -35,6 +36,18 @@ class Connection {
     void commit();
     void rollback();
 
+    // Commits a transaction that writes a mark of its own (a claim's token). When the link is
+    // lost while COMMIT is on its way, the server may have committed or not: the connection is
+    // made again (to the same server first), the server's end of the old one is waited for,
+    // and `landed` reads the mark. Returns when it is there; else throws DataError saying that
+    // nothing was saved, or that the outcome cannot be told yet.
+    void commit(const std::function<bool()>& landed);
+
+    // Where a test cuts the link at the next COMMIT: before it is sent (the server rolls back)
+    // or right after (the server commits; the client hears nothing either way).
+    enum class Cut { None, BeforeCommit, AfterCommit };
+    static void cutLinkAtNextCommit(Cut cut);
+
     // True when the server is a node of a Galera cluster (read at each connect).
     bool isCluster() const { return m_cluster; }
 
@@ -44,6 +57,10 @@ class Connection {
     // (1213) ends the open transaction and says so in words.
     [[noreturn]] void fail(const QSqlError& error);
     [[noreturn]] void fail(int code, const QString& text);
+
+    // Errors after which this link is no use: the server is gone (client errors, a killed
+    // connection), or the node has left its cluster's primary component (1047).
+    static bool isLinkLost(int code);
 
     // The user's text for error 1213.
     static QString conflictText();
@@ -58,6 +75,7 @@ class Connection {
     enum class State { None, Open, Ended };
     void openNode(const QString& host, int port);
     void endFragments();
+    bool waitForThreadEnd(unsigned long thread);
 
     int m_node = 0; // the cluster node to try first
     bool m_cluster = false;

@@ -78,6 +78,7 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qinstrantab = query("qinstrantab", {"insert into trantab(cabang, rekening, sandi, debet, "
                                         "kredit, saldo, sumberdana, petugasid)",
                                         "values (:p0,:p2,:p3,:p4,:p5,:p6,:p7,:p8)"});
+    qbulanini = query("qbulanini", {"select date_format(CURDATE(), '%Y-%m') as bulan"});
     qakhirbulan = query(
         "qakhirbulan",
         {"select count(*) as jumlah, date_format(CURDATE(), '%Y-%m') as bulan,",
@@ -85,11 +86,15 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
          "(select jalan from aplikasibunga where bulan=date_format(CURDATE(), '%Y-%m')) as jalan",
          "from trantab", "where sumberdana='Proses Akhir Bulan'",
          "and tanggal >= CURDATE() - INTERVAL (DAYOFMONTH(CURDATE()) - 1) DAY"});
-    qbulanbaru = query("qbulanbaru", {"insert into aplikasibunga (bulan, jalan, petugasid)",
-                                      "values (:bulan, 1, :petugasid)"});
-    qbulanlagi =
-        query("qbulanlagi", {"update aplikasibunga set jalan=jalan+1, petugasid=:petugasid",
-                             "where bulan=:bulan and jalan=:jalan"});
+    qbulanbaru = query("qbulanbaru", {"insert into aplikasibunga (bulan, jalan, petugasid, token)",
+                                      "values (:bulan, 1, :petugasid, :token)"});
+    qbulanlagi = query(
+        "qbulanlagi", {"update aplikasibunga set jalan=jalan+1, petugasid=:petugasid, token=:token",
+                       "where bulan=:bulan and jalan=:jalan"});
+    qbulanklaim = query("qbulanklaim", {"select token from aplikasibunga where bulan=:bulan"});
+    // Read inside the month-end's transaction: no booking can change a balance between this
+    // read and the rows written from it.
+    qsaldokini = query("qsaldokini", {"select rekening, saldo from tabungan for update"});
     qcaripetugas = query("qcaripetugas", {"select * from petugas where petugasid=:p0 limit 1"});
     tbprotab = new Table("tbprotab", "protab", this);
     tbtab = new Table("tbtab", "tabungan", this);
@@ -157,6 +162,15 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qtran = query("qtran", {
         "insert into harian (cabang, kode, nobukti, sumber, uraian,debet, kredit, saldo, petugasid, keterangan)",
         "values (:p0, :p1, :p2, :p3, :p4,:p5,:p6,:p7,:p8,:p9) "});
+    qposting = query("qposting", {
+        "select jalan, petugasid, tanggal, baris, token from postingharian",
+        "where cabang=:cabang and hari=:hari"});
+    qpostingbaru = query("qpostingbaru", {
+        "insert into postingharian (cabang, hari, jalan, petugasid, baris, token)",
+        "values (:cabang, :hari, 1, :petugasid, :baris, :token)"});
+    qpostinglagi = query("qpostinglagi", {
+        "update postingharian set jalan=jalan+1, petugasid=:petugasid, baris=:baris, token=:token",
+        "where cabang=:cabang and hari=:hari and jalan=:jalan"});
     qRT = query("qRT", {
         "select a.cabang, b.cabang as tujuan, c.rekbb as kode, sum(debet) as debet,sum(kredit) as kredit",
         "from  trantab a   inner join tabungan b on a.rekening=b.rekening ",

@@ -20,9 +20,12 @@ class Tdm : public QObject {
     Query* qcaritab;     // one account with its customer, by account number
     Query* qkartutab;    // the transactions of one account
     Query* qinstrantab;  // insert of one month-end row into trantab
+    Query* qbulanini;    // the server's month
     Query* qakhirbulan;  // the server's month: its month-end rows, day and runs applied
     Query* qbulanbaru;   // claims a month's first interest application
     Query* qbulanlagi;   // claims a further run over the number of runs seen
+    Query* qbulanklaim;  // the token of a month's claim
+    Query* qsaldokini;   // every account's balance, locked until the transaction ends
     Query* qcaripetugas; // one staff user by petugasid
     Query* qryadt;       // every transaction, with the calculated jumlah
     Query* qnomitab;     // the nominative view rows of one branch, with saldo_akhir
@@ -34,6 +37,9 @@ class Tdm : public QObject {
     Query* qcaritabrek;  // accounts whose number is like p0, at most 7
     Query* qcaritabnama; // accounts whose customer name is like p0, at most 21
     Query* qtran;        // insert of one ledger row into harian
+    Query* qposting;     // the claim of a branch's day posted: who, when, how many lines
+    Query* qpostingbaru; // claims a branch's day for its first posting
+    Query* qpostinglagi; // claims a further posting over the number of postings seen
     Query* qptran;       // the transactions of one branch with day, month and year
     Query* qck;          // scratch: the transactions of an account after a date
     Query* qRT;          // daily recap of one branch by ledger account

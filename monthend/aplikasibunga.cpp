@@ -4,12 +4,14 @@
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
+#include "data/claim.h"
 #include "data/connection.h"
 #include "data/insertbatch.h"
 #include "data/uDm.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHash>
 #include <QLocale>
 #include <QProgressDialog>
 #include <algorithm>
@@ -20,12 +22,6 @@ namespace monthend {
 namespace {
 
 const QString sumberDana = QStringLiteral("Proses Akhir Bulan");
-
-// Server errors that mean another workstation holds or has just taken the month: its key
-// (1062), a lock it keeps while it writes (1205), or a conflicting commit on a cluster (1213).
-bool isClaimConflict(int code) {
-    return code == 1062 || code == 1205 || code == 1213;
-}
 
 QString count(qint64 n) {
     return core::formatFloat(QStringLiteral(",0"), double(n));
@@ -41,14 +37,18 @@ struct Month {
     QVariant runs;   // committed runs, NULL before the first
 };
 
+QString monthName(const QString& key) {
+    return QLocale().toString(QDate::fromString(key + "-01", Qt::ISODate),
+                              QStringLiteral("MMMM yyyy"));
+}
+
 Month readMonth() {
     Query& q = *dm->qakhirbulan;
     q.close();
     q.open();
     Month m;
     m.key = q.fieldByName("bulan").asString();
-    m.name = QLocale().toString(QDate::fromString(m.key + "-01", Qt::ISODate),
-                                QStringLiteral("MMMM yyyy"));
+    m.name = monthName(m.key);
     m.day = int(q.fieldByName("hari").asInteger());
     m.lastDay = int(q.fieldByName("akhir").asInteger());
     m.rows = q.fieldByName("jumlah").asInteger();
@@ -79,25 +79,37 @@ bool confirmed(const Month& month) {
                         .arg(month.name));
 }
 
-// Inside the run's transaction: the month's run number goes from what the officer saw to the
-// next, or the run stops before any row.
-void claimMonth(const Month& month, const QString& userId) {
-    try {
-        Query& q = month.runs.isNull() ? *dm->qbulanbaru : *dm->qbulanlagi;
-        q.close();
-        q.prepare();
-        q.setParam("bulan", month.key);
-        q.setParam("petugasid", userId);
-        if (!month.runs.isNull())
-            q.setParam("jalan", month.runs);
-        q.execSql();
-        if (q.rowsAffected() != 1)
-            appliedElsewhere(month);
-    } catch (const DataError& e) {
-        if (isClaimConflict(e.code()))
-            appliedElsewhere(month);
-        throw;
+// The figures of a list belong to the month it was read in: written in another month they
+// would be that month's interest.
+QString otherMonth(const QString& listMonth, const Month& now) {
+    if (now.key == listMonth)
+        return QString();
+    return QStringLiteral("Daftar nominatif dibaca untuk bulan %1, sedangkan sekarang sudah "
+                          "bulan %2. Tekan \"Refresh\" untuk membaca daftar bulan %2. Tidak ada "
+                          "transaksi yang ditulis.")
+        .arg(monthName(listMonth), now.name);
+}
+
+// Each account's balance as it stands now, locked until the run's transaction ends: a
+// booking at any branch waits for the run instead of slipping in between the read and the
+// rows chained from it. In cents.
+QHash<QString, qint64> lockBalances() {
+    Query& q = *dm->qsaldokini;
+    q.close();
+    q.open();
+    QHash<QString, qint64> balances;
+    balances.reserve(q.recordCount());
+    const int cRekening = q.fieldIndex(QStringLiteral("rekening"));
+    const int cSaldo = q.fieldIndex(QStringLiteral("saldo"));
+    for (int row = 0; row < q.recordCount(); ++row) {
+        const Field saldo(&q, cSaldo, row);
+        // An empty balance is left out: the account's rows then stop the run, naming it.
+        if (!saldo.isNull())
+            balances.insert(Field(&q, cRekening, row).asString(),
+                            std::llround(saldo.asFloat() * 100));
     }
+    q.close();
+    return balances;
 }
 
 // The list's column of a figure, looked up once for all rows.
@@ -135,11 +147,11 @@ QVariant rupiah(qint64 cents) {
         .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
-void writeRows(Query& list, const QString& userId, QProgressDialog& progress) {
+void writeRows(Query& list, const QHash<QString, qint64>& balances, const QString& userId,
+               QProgressDialog& progress) {
     InsertBatch batch(*dm->qinstrantab);
     const int cCabang = column(list, "cabang");
     const int cRekening = column(list, "rekening");
-    const int cSaldo = column(list, "SALDO");
     const int cBunga = column(list, "bunga");
     const int cAdm = column(list, "adm");
     const int cPajak = column(list, "Pajak");
@@ -156,11 +168,16 @@ void writeRows(Query& list, const QString& userId, QProgressDialog& progress) {
         if (interest || fee || tax) {
             const QString cabang = Field(&list, cCabang, row).asString();
             const QString rekening = Field(&list, cRekening, row).asString();
-            // Amounts go in as whole rupiah; each balance is the one before it plus the
-            // credit minus the debit as written, starting from the account's balance, so
-            // the balances follow from the movements to the rupiah.
-            qint64 balance =
-                std::llround(figure(Field(&list, cSaldo, row), "saldo", rekening) * 100);
+            // Amounts go in as whole rupiah, as the list shows them; each balance is the one
+            // before it plus the credit minus the debit as written, starting from the
+            // account's balance of this moment, so the balances follow from the movements to
+            // the rupiah.
+            const auto current = balances.constFind(rekening);
+            if (current == balances.constEnd())
+                throw DataError(
+                    QStringLiteral("Rekening %1: saldo kosong, Proses Aplikasi Bunga dibatalkan.")
+                        .arg(rekening));
+            qint64 balance = *current;
             // One row of qinstrantab: p0, p2 to p8.
             auto add = [&](const QString& sandi, qint64 debet, qint64 kredit) {
                 balance += (kredit - debet) * 100;
@@ -204,9 +221,20 @@ class RunProgress : public QProgressDialog {
 
 } // namespace
 
-void applyInterest(Query& list, const QString& userId, QWidget* window) {
+QString serverMonth() {
+    Query& q = *dm->qbulanini;
+    q.close();
+    q.open();
+    return q.fieldByName("bulan").asString();
+}
+
+void applyInterest(Query& list, const QString& listMonth, const QString& userId, QWidget* window) {
     list.checkOpen();
     const Month month = readMonth();
+    if (const QString other = otherMonth(listMonth, month); !other.isEmpty()) {
+        core::message(other);
+        return;
+    }
     if (!confirmed(month))
         return;
 
@@ -221,11 +249,18 @@ void applyInterest(Query& list, const QString& userId, QWidget* window) {
     QCoreApplication::processEvents();
 
     Connection& connection = Connection::instance();
+    Claim claim(*dm->qbulanbaru, *dm->qbulanlagi, *dm->qbulanklaim, {{"bulan", month.key}});
     connection.transaction(Connection::Length::Long);
     try {
-        claimMonth(month, userId);
-        writeRows(list, userId, progress);
-        connection.commit();
+        // The month's run number goes from what the officer saw to the next, or the run stops
+        // before any row.
+        if (!claim.take(month.runs, {{"petugasid", userId}}))
+            appliedElsewhere(month);
+        // Midnight may have passed since the question.
+        if (const QString other = otherMonth(listMonth, readMonth()); !other.isEmpty())
+            throw DataError(other);
+        writeRows(list, lockBalances(), userId, progress);
+        connection.commit([&claim] { return claim.landed(); });
     } catch (const DataError& e) {
         connection.rollback();
         // A cluster refuses the commit of the one of two conflicting transactions that

@@ -2,6 +2,7 @@
 
 #include "core/guard.h"
 #include "data/query.h"
+#include "monthend/aplikasibunga.h"
 #include "reports/refill.h"
 #include "reports/stagingtables.h"
 #include "widgets/commands.h"
@@ -64,10 +65,18 @@ void NominatifWindow::showEvent(QShowEvent* event) {
 void NominatifWindow::RefreshExecute() {
     tbnomitab.createIfMissing(staging::nomitabFields());
     refill::empty(tbnomitab);
-    m_list->close();
-    m_list->prepare();
-    setListParams(*m_list);
-    m_list->open();
+    m_month.clear();
+    // The view computes the server's month: the same month before and after the read is the
+    // list's (a read across midnight at a month's end is made again).
+    QString before;
+    do {
+        before = monthend::serverMonth();
+        m_list->close();
+        m_list->prepare();
+        setListParams(*m_list);
+        m_list->open();
+    } while (monthend::serverMonth() != before);
+    m_month = before;
 }
 
 void NominatifWindow::setListParams(Query&) {

@@ -20,6 +20,9 @@ class NominatifWindow : public QDialog {
     void CetakExecute();
     void TutupExecute();
 
+    // The server's month ("2026-12") in which the list was read; empty before the first read.
+    QString listMonth() const { return m_month; }
+
     QToolBar* ToolBar1;
     QAction* Refresh;
     QAction* Cetak;
@@ -44,4 +47,5 @@ class NominatifWindow : public QDialog {
   private:
     Query* m_list;
     Report m_report;
+    QString m_month;
 };

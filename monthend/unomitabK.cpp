@@ -21,5 +21,5 @@ TfrmNomiK::TfrmNomiK()
 }
 
 void TfrmNomiK::AplikasiExecute() {
-    monthend::applyInterest(*dm->qnomiK, LoginContext::instance().userId(), this);
+    monthend::applyInterest(*dm->qnomiK, listMonth(), LoginContext::instance().userId(), this);
 }

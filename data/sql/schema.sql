@@ -155,19 +155,6 @@ CREATE TABLE IF NOT EXISTS refak (
     PRIMARY KEY (cabang, tujuan)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
 
--- One row per month whose interest was applied, with the number of runs that committed. A run
--- claims its month in its own transaction (a new row, or the next run number over the one it
--- saw), so of two workstations applying the same month only one can commit: on one server the
--- second waits for the first and then finds the key taken or the number changed; on a
--- replicated cluster the second fails certification at its commit.
-CREATE TABLE IF NOT EXISTS aplikasibunga (
-    bulan     CHAR(7)     NOT NULL,
-    jalan     INT         NOT NULL,
-    petugasid VARCHAR(10) DEFAULT NULL,
-    tanggal   DATETIME    NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
-    PRIMARY KEY (bulan)
-) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
-
 -- The stored balance of an account follows its latest transaction, whoever writes it.
 DROP TRIGGER IF EXISTS trantab_saldo;
 CREATE TRIGGER trantab_saldo AFTER INSERT ON trantab FOR EACH ROW

@@ -96,7 +96,8 @@ class TestCluster : public QObject {
             .toInt();
     }
     void apply(Query& list) {
-        core::runCommand([&] { monthend::applyInterest(list, "KABAG", nullptr); });
+        core::runCommand(
+            [&] { monthend::applyInterest(list, monthend::serverMonth(), "KABAG", nullptr); });
     }
     // Another workstation's large commit on node n (another branch's, already authorized):
     // the other nodes are still applying it for a moment after it returns.

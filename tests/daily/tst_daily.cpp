@@ -4,6 +4,7 @@
 #include "core/windowhost.h"
 #include "daily/laporanharian.h"
 #include "daily/urekaptab.h"
+#include "data/connection.h"
 #include "data/uDm.h"
 #include "reports/localtable.h"
 #include "reports/refill.h"
@@ -149,6 +150,8 @@ class TestDaily : public QObject {
         engine->clear();
         context->cabang = "101";
         context->user = "TL101";
+        clock->at = QDateTime(QDate(2025, 7, 14), QTime(16, 45));
+        dialogs->answers.clear();
         core::DateSettings::resetToLocale();
         frmrekaptab->hide();
     }
@@ -408,9 +411,148 @@ class TestDaily : public QObject {
                 .toString();
         QCOMPARE(cash, QString("301|101.01.301|3000040000.5000|1234.5600"));
         QVERIFY(dm->qRT->isOpen()); // refreshed
-        // Nothing records a posting: a second one writes every line again.
+        QCOMPARE(db->scalar("SELECT CONCAT_WS('|', cabang, hari, jalan, petugasid, baris) FROM "
+                            "postingharian")
+                     .toString(),
+                 QString("301|2025-07-14|1|KABAG|2"));
+    }
+
+    // A day's recap is posted once: posting it again says who posted it, and writes on Yes.
+    void postingTwiceAsksFirst_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void postingTwiceAsksFirst() {
+        QFETCH(bool, answer);
+        context->cabang = "301";
+        context->user = "KABAG";
+        frmrekaptab->batalExecute();
         frmrekaptab->PostExecute();
-        QCOMPARE(db->count("harian"), 4);
+        QCOMPARE(db->count("harian"), 2);
+        const QString at =
+            db->scalar("SELECT DATE_FORMAT(tanggal, '%H:%i') FROM postingharian").toString();
+        dialogs->clear();
+        dialogs->answers = {true, answer};
+        context->user = "TL301";
+        frmrekaptab->PostExecute();
+        QCOMPARE(dialogs->texts("confirm"),
+                 (QStringList{"Yakin akan positng data transaksi Tabungan ?",
+                              "Rekap transaksi cabang 301 tanggal 2025-07-14 sudah diposting oleh "
+                              "KABAG pukul " +
+                                  at + " (2 baris). Yakin akan memposting lagi ?"}));
+        QCOMPARE(dialogs->messages(),
+                 answer ? QStringList{"Proses Posting Berhasil ...."} : QStringList{});
+        QCOMPARE(db->count("harian"), answer ? 4 : 2);
+        QCOMPARE(
+            db->scalar("SELECT CONCAT_WS('|', jalan, petugasid) FROM postingharian").toString(),
+            QString(answer ? "2|TL301" : "1|KABAG"));
+    }
+
+    // Another workstation posts the same branch and day while ours is asked: ours writes only
+    // after a second Yes, or not at all when the other still held the day as ours claimed it.
+    void twoWorkstationsPostAtOnce_data() {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("the other committed before ours looked") << 0 << 2 << QStringList{};
+        QTest::newRow("the other still writing as ours claims")
+            << 1500 << 1
+            << QStringList{"Proses Posting Gagal dilakukan ....\nRekap transaksi cabang 301 "
+                           "tanggal 2025-07-14 baru saja diposting di workstation lain. Tidak ada "
+                           "yang ditulis."};
+    }
+    void twoWorkstationsPostAtOnce() {
+        QFETCH(int, holdMs);
+        QFETCH(int, questions);
+        QFETCH(QStringList, messages);
+        context->cabang = "301";
+        frmrekaptab->batalExecute();
+        const QStringList other{
+            "INSERT INTO postingharian (cabang, hari, jalan, petugasid, baris, token) VALUES "
+            "('301', '2025-07-14', 1, 'TL302', 2, 'lain')",
+            "INSERT INTO harian (cabang, kode, debet, kredit, petugasid) VALUES "
+            "('301', '201.02', 0, 40000, 'TL302'), ('301', '101.01.301', 40000, 0, 'TL302')"};
+        std::promise<void> begun;
+        std::thread thread;
+        bool acted = false;
+        dialogs->answers = {true, false};
+        dialogs->onConfirm = [&] {
+            if (std::exchange(acted, true))
+                return;
+            if (holdMs > 0) {
+                thread = fixture::otherWorkstation(other, holdMs, begun);
+                begun.get_future().wait();
+            } else {
+                for (const QString& statement : other)
+                    db->exec(statement);
+            }
+        };
+        frmrekaptab->PostExecute();
+        if (thread.joinable())
+            thread.join();
+        dialogs->onConfirm = nullptr;
+        QCOMPARE(dialogs->texts("confirm").size(), questions);
+        QCOMPARE(dialogs->messages(), messages);
+        QCOMPARE(db->count("harian"), 2);
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM harian WHERE petugasid <> 'TL302'").toInt(), 0);
+        QCOMPARE(
+            db->scalar("SELECT CONCAT_WS('|', jalan, petugasid) FROM postingharian").toString(),
+            QString("1|TL302"));
+    }
+
+    // The branch and day of the recap on the screen, not those of the moment: after a branch
+    // override and past midnight the recap of 301 for the 14th is printed and posted as such.
+    void recapKeepsItsBranchAndDay() {
+        context->cabang = "301";
+        context->user = "TL301";
+        frmrekaptab->batalExecute();
+        context->cabang = "101";
+        clock->at = QDateTime(QDate(2025, 7, 15), QTime(0, 5));
+
+        frmrekaptab->cetakExecute();
+        QVERIFY(engine->rendered[0].contains("Cabang 301"));
+        QVERIFY(engine->rendered[0].contains("Tanggal 14 Juli 2025"));
+        QVERIFY(!engine->rendered[0].contains("Cabang 101"));
+
+        frmrekaptab->PostExecute();
+        QCOMPARE(dialogs->messages(), QStringList{"Proses Posting Berhasil ...."});
+        QCOMPARE(db->scalar("SELECT GROUP_CONCAT(DISTINCT CONCAT_WS('|', cabang, sumber, uraian, "
+                            "petugasid)) FROM harian")
+                     .toString(),
+                 QString("301|301|HARIAN 301|TL301"));
+        QCOMPARE(db->count("harian"), 2);
+        QCOMPARE(db->scalar("SELECT CONCAT_WS('|', cabang, hari) FROM postingharian").toString(),
+                 QString("301|2025-07-14"));
+    }
+
+    // The link drops while COMMIT is on its way: the posting reads its claim back and tells
+    // what became of it.
+    void postingLinkCutAtCommit_data() {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("before the server had COMMIT")
+            << int(Connection::Cut::BeforeCommit)
+            << QStringList{"Proses Posting Gagal dilakukan ....\nKoneksi ke server database "
+                           "terputus saat menyimpan, dan server tidak menyimpannya: tidak ada "
+                           "yang ditulis. Perintah ini dapat dijalankan lagi."}
+            << 0;
+        QTest::newRow("after the server had COMMIT")
+            << int(Connection::Cut::AfterCommit) << QStringList{"Proses Posting Berhasil ...."}
+            << 2;
+    }
+    void postingLinkCutAtCommit() {
+        QFETCH(int, cut);
+        QFETCH(QStringList, messages);
+        QFETCH(int, rows);
+        context->cabang = "301";
+        frmrekaptab->batalExecute();
+        Connection::cutLinkAtNextCommit(Connection::Cut(cut));
+        frmrekaptab->PostExecute();
+        QCOMPARE(dialogs->messages(), messages);
+        QCOMPARE(db->count("harian"), rows);
+        QCOMPARE(db->count("postingharian"), rows > 0 ? 1 : 0);
     }
 
     void postingAnsweredNoWritesNothing() {

@@ -1,6 +1,7 @@
 #include "core/config.h"
 #include "core/formats.h"
 #include "core/guard.h"
+#include "data/connection.h"
 #include "data/uDm.h"
 #include "monthend/aplikasibunga.h"
 #include "monthend/form5.h"
@@ -124,27 +125,6 @@ qint64 halfEven(double amount) {
     return whole;
 }
 
-// Another workstation in a thread of its own: it opens a transaction, runs the statements,
-// says so, keeps the transaction open for a while and then commits.
-std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun) {
-    const DatabaseAlias alias = Config::instance().bpr;
-    return std::thread([alias, statements, holdMs, &begun] {
-        {
-            QSqlDatabase db = TestDb::addConnection("other-workstation", alias);
-            db.open();
-            QSqlQuery q(db);
-            q.exec("START TRANSACTION");
-            for (const QString& statement : statements)
-                q.exec(statement);
-            begun.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
-            q.exec("COMMIT");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase("other-workstation");
-    });
-}
-
 const QString thisMonth = "DATE_FORMAT(CURDATE(), '%Y-%m')";
 
 } // namespace
@@ -169,8 +149,29 @@ class TestMonthend : public QObject {
         return rows;
     }
 
+    // Opens a list of literal rows, each account holding the list's balance at the moment, as
+    // after a refresh of the nominative list.
+    void openList(Query& list, const QString& statement) {
+        list.close();
+        list.setSql({statement});
+        list.open();
+        QStringList accounts;
+        for (int row = 0; row < list.recordCount(); ++row) {
+            const Field saldo = list.fieldAt(row, "SALDO");
+            accounts << QString("('%1', '%2', %3)")
+                            .arg(list.fieldAt(row, "cabang").asString(),
+                                 list.fieldAt(row, "rekening").asString(),
+                                 saldo.isNull() ? QString("NULL")
+                                                : QString::number(saldo.asFloat(), 'f', 2));
+        }
+        if (!accounts.isEmpty())
+            db->exec("INSERT IGNORE INTO tabungan (Cabang, rekening, saldo) VALUES " +
+                     accounts.join(", "));
+    }
+
     void apply(Query& list) {
-        core::runCommand([&] { monthend::applyInterest(list, "KABAG", nullptr); });
+        core::runCommand(
+            [&] { monthend::applyInterest(list, monthend::serverMonth(), "KABAG", nullptr); });
     }
 
     // The accounts of the nominative fixture, dated relative to the server's today.
@@ -237,6 +238,10 @@ class TestMonthend : public QObject {
         dialogs->clear();
         dialogs->answers.clear();
         dialogs->onConfirm = nullptr;
+    }
+    void cleanup() {
+        // The server's own time again, after a case that set it.
+        QSqlQuery(Connection::instance().database()).exec("SET timestamp = DEFAULT");
     }
 
     void nominativeFigures_data() {
@@ -400,8 +405,7 @@ class TestMonthend : public QObject {
 
     void answeringNoWritesNothing() {
         Query list("list");
-        list.setSql({listSql({"101|101.01.1|900|25|100|5"})});
-        list.open();
+        openList(list, listSql({"101|101.01.1|900|25|100|5"}));
         dialogs->answers = {false};
         apply(list);
         QCOMPARE(dialogs->texts("confirm"), QStringList{fixture::interestQuestion(*db)});
@@ -455,8 +459,7 @@ class TestMonthend : public QObject {
         QFETCH(QStringList, list);
         QFETCH(QStringList, written);
         Query q("list");
-        q.setSql({listSql(list)});
-        q.open();
+        openList(q, listSql(list));
         apply(q);
         QCOMPARE(dialogs->errors(), QStringList{});
         QCOMPARE(trantabRows(), written);
@@ -472,7 +475,7 @@ class TestMonthend : public QObject {
         QTest::addColumn<QString>("lastRow");
         QTest::newRow("empty fee in the last row") << "select '101', '101.01.x', 1000, 10, null, 0";
         QTest::newRow("database refuses the last row")
-            << "select '101', '101.01.account-number-longer-than-thirty', 1000, 10, 0, 0";
+            << "select '1010', '101.01.x', 1000, 10, 0, 0"; // a branch code too long
     }
     void failureWritesNothing() {
         QFETCH(QString, lastRow);
@@ -480,8 +483,7 @@ class TestMonthend : public QObject {
         bank.account("101.01.1", "STP2", "C1", 1000);
         Query list("list");
         // More rows than one batch holds: the first batches reach the server before the failure.
-        list.setSql({manyAccounts(2500, lastRow)});
-        list.open();
+        openList(list, manyAccounts(2500, lastRow));
         apply(list);
         QCOMPARE(dialogs->errors().size(), 1);
         QCOMPARE(db->count("trantab"), 0);
@@ -491,8 +493,7 @@ class TestMonthend : public QObject {
         // The next run starts from the first row, with nothing of the failed one.
         dialogs->clear();
         list.close();
-        list.setSql({manyAccounts(2500, "select '101', '101.01.y', 1000, 10, 0, 0")});
-        list.open();
+        openList(list, manyAccounts(2500, "select '101', '101.01.y', 1000, 10, 0, 0"));
         apply(list);
         QCOMPARE(dialogs->errors(), QStringList{});
         QCOMPARE(dialogs->texts("confirm").size(), 1); // no month-end rows to warn about
@@ -525,8 +526,7 @@ class TestMonthend : public QObject {
                              "10, 10, '%2')")
                          .arg(when, source));
         Query list("list");
-        list.setSql({listSql({"101|101.01.1|900|25|100|0"})});
-        list.open();
+        openList(list, listSql({"101|101.01.1|900|25|100|0"}));
         dialogs->answers = {true, answer};
         apply(list);
         const QStringList questions = dialogs->texts("confirm");
@@ -556,8 +556,7 @@ class TestMonthend : public QObject {
         QFETCH(QString, row);
         QFETCH(QString, error);
         Query list("list");
-        list.setSql({listSql({"101|101.01.1|900|25|100|5", row, "101|101.01.9|900|25|0|0"})});
-        list.open();
+        openList(list, listSql({"101|101.01.1|900|25|100|5", row, "101|101.01.9|900|25|0|0"}));
         apply(list);
         QCOMPARE(dialogs->errors(), QStringList{error});
         QCOMPARE(db->count("trantab"), 0);
@@ -648,7 +647,7 @@ class TestMonthend : public QObject {
             if (std::exchange(acted, true))
                 return;
             if (holdMs > 0) {
-                other = otherWorkstation(meanwhile, holdMs, begun);
+                other = fixture::otherWorkstation(meanwhile, holdMs, begun);
                 begun.get_future().wait();
             } else {
                 for (const QString& statement : meanwhile)
@@ -657,8 +656,7 @@ class TestMonthend : public QObject {
         };
         const int rowsBefore = db->count("trantab");
         Query list("list");
-        list.setSql({listSql({"101|101.01.1|900|25|100|5"})});
-        list.open();
+        openList(list, listSql({"101|101.01.1|900|25|100|5"}));
         apply(list);
         if (other.joinable())
             other.join();
@@ -680,10 +678,137 @@ class TestMonthend : public QObject {
         QCOMPARE(db->scalar("SELECT jalan FROM aplikasibunga").toInt(), before.isEmpty() ? 2 : 3);
     }
 
+    // A teller books on the account after the list was read: before the run, or while the run
+    // waits for the teller's transaction. The month-end rows chain from the balance of the
+    // moment, with the figures of the list.
+    void balanceOfTheMoment_data() {
+        QTest::addColumn<double>("amount"); // > 0 a deposit, < 0 a withdrawal
+        QTest::addColumn<int>("holdMs");    // > 0: the teller's transaction still open
+        QTest::newRow("deposit after the refresh") << 500000.25 << 0;
+        QTest::newRow("withdrawal committed while the run waits") << -200000.10 << 1500;
+    }
+    void balanceOfTheMoment() {
+        QFETCH(double, amount);
+        QFETCH(int, holdMs);
+        Query list("list");
+        openList(list, listSql({"101|101.01.1|1000000.50|4166.67|1000|833.33"}));
+        const qint64 before = 100000050;
+        const qint64 booked = std::llround(amount * 100);
+        // A teller program reads the balance it books on, locked, and writes the new one.
+        const QStringList teller{
+            "SELECT saldo INTO @saldo FROM tabungan WHERE rekening = '101.01.1' FOR UPDATE",
+            QString("INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, saldo, "
+                    "SumberDana, petugasid) VALUES ('101', '101.01.1', '%1', %2, %3, "
+                    "@saldo + %4, 'TUNAI', 'TL101')")
+                .arg(amount > 0 ? "01" : "02")
+                .arg(amount > 0 ? 0.0 : -amount, 0, 'f', 2)
+                .arg(amount > 0 ? amount : 0.0, 0, 'f', 2)
+                .arg(amount, 0, 'f', 2)};
+        std::promise<void> begun;
+        std::thread other;
+        if (holdMs == 0)
+            for (const QString& statement : teller)
+                db->exec(statement);
+        else
+            dialogs->onConfirm = [&] {
+                other = fixture::otherWorkstation(teller, holdMs, begun);
+                begun.get_future().wait();
+            };
+        apply(list);
+        if (other.joinable())
+            other.join();
+        QCOMPARE(dialogs->errors(), QStringList{});
+
+        const qint64 expected = before + booked + (4167 - 1000 - 833) * 100;
+        QCOMPARE(
+            std::llround(
+                db->scalar("SELECT saldo FROM tabungan WHERE rekening = '101.01.1'").toDouble() *
+                100),
+            expected);
+        // Every row in time order: the balance before it plus its credit minus its debit.
+        qint64 balance = before;
+        int rows = 0;
+        for (const QSqlRecord& r : db->records("SELECT debet, kredit, saldo FROM trantab WHERE "
+                                               "rekening = '101.01.1' ORDER BY tanggal, id")) {
+            balance += std::llround(r.value(1).toDouble() * 100) -
+                       std::llround(r.value(0).toDouble() * 100);
+            QCOMPARE(std::llround(r.value(2).toDouble() * 100), balance);
+            ++rows;
+        }
+        QCOMPARE(rows, 4);
+        QCOMPARE(balance, expected);
+    }
+
+    // The figures belong to the month the list was read in: not written in the next one.
+    void listOfAnotherMonth_data() {
+        QTest::addColumn<bool>("duringQuestion"); // midnight passes while the question is open
+        QTest::newRow("month over before the command") << false;
+        QTest::newRow("month over while the question is open") << true;
+    }
+    void listOfAnotherMonth() {
+        QFETCH(bool, duringQuestion);
+        auto serverTime = [](const QString& at) {
+            QSqlQuery q(Connection::instance().database());
+            QVERIFY(q.exec(at.isEmpty() ? QString("SET timestamp = DEFAULT")
+                                        : "SET timestamp = UNIX_TIMESTAMP('" + at + "')"));
+        };
+        serverTime("2027-01-31 23:50:00");
+        Query list("list");
+        openList(list, listSql({"101|101.01.1|900|25|100|5"}));
+        const QString listMonth = monthend::serverMonth();
+        QCOMPARE(listMonth, QString("2027-01"));
+        if (duringQuestion)
+            dialogs->onConfirm = [&] { serverTime("2027-02-01 00:10:00"); };
+        else
+            serverTime("2027-02-01 00:10:00");
+        core::runCommand([&] { monthend::applyInterest(list, listMonth, "KABAG", nullptr); });
+        serverTime(QString());
+        const QString text = "Daftar nominatif dibaca untuk bulan Januari 2027, sedangkan "
+                             "sekarang sudah bulan Februari 2027. Tekan \"Refresh\" untuk membaca "
+                             "daftar bulan Februari 2027. Tidak ada transaksi yang ditulis.";
+        QCOMPARE(duringQuestion ? dialogs->errors() : dialogs->messages(), QStringList{text});
+        QCOMPARE(dialogs->texts("confirm").size(), duringQuestion ? 1 : 0);
+        QCOMPARE(db->count("trantab"), 0);
+        QCOMPARE(db->count("aplikasibunga"), 0);
+    }
+
+    // The link drops while COMMIT is on its way: the run reads its claim back and tells what
+    // became of it, and a second press knows.
+    void linkCutAtCommit_data() {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("before the server had COMMIT")
+            << int(Connection::Cut::BeforeCommit) << false;
+        QTest::newRow("after the server had COMMIT") << int(Connection::Cut::AfterCommit) << true;
+    }
+    void linkCutAtCommit() {
+        QFETCH(int, cut);
+        QFETCH(bool, saved);
+        Query list("list");
+        openList(list, listSql({"101|101.01.1|900.50|25|100|0"}));
+        Connection::cutLinkAtNextCommit(Connection::Cut(cut));
+        apply(list);
+        QCOMPARE(dialogs->errors(),
+                 saved ? QStringList{}
+                       : QStringList{"Koneksi ke server database terputus saat menyimpan, dan "
+                                     "server tidak menyimpannya: tidak ada yang ditulis. Perintah "
+                                     "ini dapat dijalankan lagi."});
+        const QStringList written{"101 101.01.1 31 0.00 25.00 925.50",
+                                  "101 101.01.1 41 100.00 0.00 825.50"};
+        QCOMPARE(trantabRows(), saved ? written : QStringList{});
+        QCOMPARE(db->count("aplikasibunga"), saved ? 1 : 0);
+
+        // Pressed again: a saved month asks its second question, an unsaved one writes now.
+        dialogs->clear();
+        dialogs->answers = {true, false};
+        apply(list);
+        QCOMPARE(dialogs->texts("confirm").size(), saved ? 2 : 1);
+        QCOMPARE(db->count("trantab"), 2);
+    }
+
     void progressCountsAccounts() {
         Query list("list");
-        list.setSql({manyAccounts(1199, "select '101', '101.01.z', 1000, 10, 0, 0")});
-        list.open();
+        openList(list, manyAccounts(1199, "select '101', '101.01.z', 1000, 10, 0, 0"));
         QString label;
         int maximum = -1;
         int value = -1;

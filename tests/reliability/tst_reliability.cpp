@@ -124,7 +124,8 @@ class TestReliability : public QObject {
         QCOMPARE(dm->qnomiK->recordCount(), 6);
 
         std::thread killer = killServerAfter(1000);
-        core::runCommand([] { monthend::applyInterest(*dm->qnomiK, "T01", nullptr); });
+        core::runCommand(
+            [] { monthend::applyInterest(*dm->qnomiK, monthend::serverMonth(), "T01", nullptr); });
         killer.join();
         QCOMPARE(dialogs.errors().size(), 1);
 
@@ -133,7 +134,8 @@ class TestReliability : public QObject {
         QCOMPARE(db->count("trantab"), before);
         db->exec("DROP TRIGGER slow_interest");
         dialogs.clear();
-        core::runCommand([] { monthend::applyInterest(*dm->qnomiK, "T01", nullptr); });
+        core::runCommand(
+            [] { monthend::applyInterest(*dm->qnomiK, monthend::serverMonth(), "T01", nullptr); });
         QVERIFY(dialogs.errors().isEmpty());
         QCOMPARE(db->count("trantab"), before + 12); // interest and fee for each of six
         QCOMPARE(db->scalar("SELECT COUNT(DISTINCT rekening, sandi) FROM trantab").toInt(), 12);
@@ -226,7 +228,9 @@ class TestReliability : public QObject {
         std::thread killer = killServerAfter(1000);
         window.PostExecute();
         killer.join();
-        QVERIFY(dialogs.messages().contains("Proses Posting Gagal dilakukan ...."));
+        // The failure, and why: the link was lost before COMMIT.
+        QCOMPARE(dialogs.messages().size(), 1);
+        QVERIFY(dialogs.messages()[0].startsWith("Proses Posting Gagal dilakukan ....\n"));
 
         dbserver("start");
         db->reconnect();

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -92,7 +93,7 @@ TestDb::TestDb(const QString& name)
     exec("DROP DATABASE IF EXISTS " + m_name);
     exec("CREATE DATABASE " + m_name + " CHARACTER SET utf8mb4");
     exec("USE " + m_name);
-    for (const char* script : {"schema.sql", "grants.sql"}) {
+    for (const char* script : {"schema.sql", "clienttables.sql", "grants.sql"}) {
         QFile file(QStringLiteral(TABUNGAN_SOURCE_DIR "/data/sql/") + script);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(std::string(script) + " not readable");
@@ -195,6 +196,25 @@ QString interestQuestion(TestDb& db) {
     if (today.day() != today.daysInMonth())
         text += QString("Hari ini tanggal %1, bukan akhir bulan.\n").arg(today.day());
     return text + "Yakin akan melakukan Proses Aplikasi Bunga ?";
+}
+
+std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun) {
+    const DatabaseAlias alias = Config::instance().bpr;
+    return std::thread([alias, statements, holdMs, &begun] {
+        {
+            QSqlDatabase db = TestDb::addConnection("other-workstation", alias);
+            db.open();
+            QSqlQuery q(db);
+            q.exec("START TRANSACTION");
+            for (const QString& statement : statements)
+                q.exec(statement);
+            begun.set_value();
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            q.exec("COMMIT");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("other-workstation");
+    });
 }
 
 } // namespace fixture

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <future>
+#include <thread>
 
 // A private database on the test server for one test program, made from data/sql/schema.sql,
 // and a private local store folder. The configuration comes from TABUNGAN_CONFIG (written by
@@ -54,4 +56,7 @@ void staff(TestDb& db, const QString& id, const QString& password, const QString
            const QString& konsolidasi, const QString& nama);
 // The first question of the interest application on the server's today, in Indonesian.
 QString interestQuestion(TestDb& db);
+// Another workstation in a thread of its own: it opens a transaction, runs the statements,
+// says so through `begun`, keeps the transaction open for a while and then commits.
+std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun);
 } // namespace fixture

@@ -1,0 +1,37 @@
+-- The tables of the client itself on the central database, beside those of the bank. Safe to
+-- run again and again on a database that already exists: it creates what is missing and adds
+-- missing columns, and never touches the tables, view or trigger of the bank. Run it in the
+-- bank database before grants.sql:
+--   mariadb bpr < data/sql/clienttables.sql
+-- Loads with the plain mariadb client, or split into statements at each semicolon: no
+-- comment holds a semicolon or a quote.
+
+-- A command that must run once per period claims the period first, inside its own transaction:
+-- a new row, or the next run number over the one the user saw. Of two workstations only one
+-- can commit: on one server the second waits for the first and then finds the key taken or
+-- the number changed; on a replicated cluster the second fails certification at its commit.
+-- `token` is the random mark of the committed run: after a link lost during COMMIT the client
+-- reads it back to learn whether its run was saved.
+
+-- One row per month whose interest was applied.
+CREATE TABLE IF NOT EXISTS aplikasibunga (
+    bulan     CHAR(7)     NOT NULL,
+    jalan     INT         NOT NULL,
+    petugasid VARCHAR(10) DEFAULT NULL,
+    tanggal   DATETIME    NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+    PRIMARY KEY (bulan)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+ALTER TABLE aplikasibunga ADD COLUMN IF NOT EXISTS token CHAR(32) DEFAULT NULL;
+
+-- One row per branch and day whose recap was posted into harian: who posted it last, when,
+-- and how many lines.
+CREATE TABLE IF NOT EXISTS postingharian (
+    cabang    VARCHAR(10) NOT NULL,
+    hari      CHAR(10)    NOT NULL,
+    jalan     INT         NOT NULL,
+    petugasid VARCHAR(10) DEFAULT NULL,
+    baris     INT         NOT NULL DEFAULT 0,
+    tanggal   DATETIME    NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+    token     CHAR(32)    DEFAULT NULL,
+    PRIMARY KEY (cabang, hari)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
