@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <signal.h>
 #include <thread>
@@ -25,7 +26,8 @@
 namespace {
 
 // A list of many accounts for the interest application, each with an interest of 10 on a
-// balance of 1,000, after a first account with a balance of 1,000 and an interest of 10.
+// balance of 1,000, after a first account with a balance of 1,000 and an interest of 10. The
+// accounts after the first are made by manyAccountsHeld().
 QString manyAccounts(int count) {
     return QString("select '101' as cabang, '101.01.1' as rekening, 1000 as SALDO, 10 as bunga, "
                    "0 as adm, 0 as Pajak union all "
@@ -90,6 +92,12 @@ class TestCluster : public QObject {
         std::rotate(hosts.begin(), hosts.begin() + n, hosts.end());
         Config::instance().bpr.hosts = hosts;
         Connection::instance().close();
+    }
+    // The accounts of manyAccounts() after the first, each holding 1,000.
+    void manyAccountsHeld(int count) {
+        fx->db.exec(QString("INSERT INTO tabungan (Cabang, rekening, saldo) SELECT '101', "
+                            "concat('101.09.', seq), 1000 FROM seq_1_to_%1")
+                        .arg(count - 1));
     }
     int monthEndRows(int n) {
         return scalar(n, "SELECT COUNT(*) FROM trantab WHERE SumberDana = 'Proses Akhir Bulan'")
@@ -196,6 +204,7 @@ class TestCluster : public QObject {
     // the month-end's.
     void monthEndWhileTellerPosts() {
         fixture::account(fx->db, "101.01.1", "Ani Lestari", 1000);
+        manyAccountsHeld(accounts);
         workstationOn(0);
         Query list("list");
         list.setSql({manyAccounts(accounts)});
@@ -243,9 +252,55 @@ class TestCluster : public QObject {
         }
     }
 
+    // The officer's list is read on node 1, a teller deposits on node 2, the month-end runs on
+    // node 1: the deposit stays in the balance on every node, and the rows chain from it.
+    void depositOnAnotherNodeAfterTheList() {
+        fixture::account(fx->db, "101.01.1", "Ani Lestari", 1000000.50);
+        workstationOn(0);
+        Query list("list");
+        list.setSql({"select '101' as cabang, '101.01.1' as rekening, 1000000.50 as SALDO, "
+                     "4166.67 as bunga, 1000 as adm, 833.33 as Pajak"});
+        list.open();
+        QSqlQuery teller(node(1));
+        QVERIFY(teller.exec("START TRANSACTION"));
+        QVERIFY(teller.exec(
+            "SELECT saldo INTO @saldo FROM tabungan WHERE rekening = '101.01.1' FOR UPDATE"));
+        // A second earlier than the month-end: ids of two nodes are not in time order.
+        QVERIFY(teller.exec("INSERT INTO trantab (Cabang, tanggal, rekening, sandi, debet, "
+                            "kredit, saldo, SumberDana) VALUES ('101', NOW() - INTERVAL 1 "
+                            "SECOND, '101.01.1', '01', 0, 500000.25, @saldo + 500000.25, "
+                            "'Setoran')"));
+        QVERIFY(teller.exec("COMMIT"));
+        apply(list);
+        QCOMPARE(fx->dialogs.errors(), QStringList{});
+        const qint64 expected = 100000050 + 50000025 + (4167 - 1000 - 833) * 100;
+        for (int n = 0; n < 3; ++n) {
+            QCOMPARE(
+                std::llround(
+                    scalar(n, "SELECT saldo FROM tabungan WHERE rekening = '101.01.1'").toDouble() *
+                    100),
+                expected);
+            QSqlQuery rows(node(n));
+            QVERIFY(rows.exec("SELECT debet, kredit, saldo FROM trantab WHERE rekening = "
+                              "'101.01.1' ORDER BY tanggal, id"));
+            qint64 balance = 100000050;
+            int count = 0;
+            while (rows.next()) {
+                balance += std::llround(rows.value(1).toDouble() * 100) -
+                           std::llround(rows.value(0).toDouble() * 100);
+                QCOMPARE(std::llround(rows.value(2).toDouble() * 100), balance);
+                ++count;
+            }
+            QCOMPARE(count, 4);
+            QCOMPARE(balance, expected);
+        }
+    }
+
     // The node of the month-end dies while it writes: no node keeps a row of that run, and
     // the run again, now on another node, writes each row once.
     void nodeKilledDuringMonthEnd() {
+        fixture::account(fx->db, "101.01.1", "Ani Lestari", 1000);
+        manyAccountsHeld(accounts);
         workstationOn(0);
         Query list("list");
         list.setSql({manyAccounts(accounts)});
