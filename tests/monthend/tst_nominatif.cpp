@@ -1,6 +1,7 @@
 #include "core/config.h"
 #include "core/guard.h"
 #include "core/windowhost.h"
+#include "data/connection.h"
 #include "data/uDm.h"
 #include "monthend/form5.h"
 #include "monthend/unomitab.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
 #include <QTimer>
@@ -332,6 +334,34 @@ class TestNominatif : public QObject {
                                     "201 201.01.001 31 0 80000 8080000 KABAG",
                                     "201 201.01.001 41 1000 0 8079000 KABAG",
                                     "201 201.01.001 51 16000 0 8063000 KABAG"}));
+    }
+
+    // The list is read before midnight at a month's end and "Aplikasi Bunga" pressed after it:
+    // nothing is written until a "Refresh" reads the new month.
+    void listKeepsItsMonth() {
+        auto serverTime = [](const QString& at) {
+            QSqlQuery(Connection::instance().database())
+                .exec(at.isEmpty() ? QString("SET timestamp = DEFAULT")
+                                   : "SET timestamp = UNIX_TIMESTAMP('" + at + "')");
+        };
+        serverTime("2027-01-31 23:50:00");
+        show(frmNomiK);
+        QCOMPARE(frmNomiK->listMonth(), QString("2027-01"));
+        serverTime("2027-02-01 00:10:00");
+        frmNomiK->Aplikasi->trigger();
+        const QStringList messages = dialogs->messages();
+        const QStringList questions = dialogs->texts("confirm");
+        const int written = db->count("trantab");
+        frmNomiK->Refresh->trigger();
+        const QString refreshed = frmNomiK->listMonth();
+        serverTime(QString());
+        QCOMPARE(messages, QStringList{"Daftar nominatif dibaca untuk bulan Januari 2027, "
+                                       "sedangkan sekarang sudah bulan Februari 2027. Tekan "
+                                       "\"Refresh\" untuk membaca daftar bulan Februari 2027. "
+                                       "Tidak ada transaksi yang ditulis."});
+        QCOMPARE(questions, QStringList{});
+        QCOMPARE(written, 0);
+        QCOMPARE(refreshed, QString("2027-02"));
     }
 
     // While the month is written the progress stays up, and no command runs: a refresh would
