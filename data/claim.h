@@ -7,7 +7,7 @@ class Query;
 
 // A command that runs once per period (a month's interest, a branch's day posted) claims the
 // period as the first statement of its own transaction, in a table of the client's own
-// (clienttables.sql): a new row when none was seen, else the next run number over the one the
+// (upgrade.sql): a new row when none was seen, else the next run number over the one the
 // user saw. So of two workstations only one commits the period: the other finds the key
 // taken or the number moved on, waits for the first and fails, or (on a cluster) fails
 // certification. Each claim writes a random token of its own, which tells after a link lost

@@ -25,7 +25,7 @@ GRANT SELECT ON rekkas TO tabungan_client;
 GRANT SELECT ON refak TO tabungan_client;
 GRANT SELECT ON vnomitab TO tabungan_client;
 -- The interest application claims its month and the posting its branch and day: a new row, or
--- the next run over the one it saw (clienttables.sql).
+-- the next run over the one it saw (upgrade.sql).
 GRANT SELECT, INSERT (bulan, jalan, petugasid, token), UPDATE (jalan, petugasid, token)
     ON aplikasibunga TO tabungan_client;
 GRANT SELECT, INSERT (cabang, hari, jalan, petugasid, baris, token),

@@ -93,7 +93,7 @@ TestDb::TestDb(const QString& name)
     exec("DROP DATABASE IF EXISTS " + m_name);
     exec("CREATE DATABASE " + m_name + " CHARACTER SET utf8mb4");
     exec("USE " + m_name);
-    for (const char* script : {"schema.sql", "clienttables.sql", "grants.sql"}) {
+    for (const char* script : {"schema.sql", "upgrade.sql", "grants.sql"}) {
         QFile file(QStringLiteral(TABUNGAN_SOURCE_DIR "/data/sql/") + script);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(std::string(script) + " not readable");

@@ -2,7 +2,7 @@
 -- run again and again on a database that already exists: it creates what is missing and adds
 -- missing columns, and never touches the tables, view or trigger of the bank. Run it in the
 -- bank database before grants.sql:
---   mariadb bpr < data/sql/clienttables.sql
+--   mariadb bpr < data/sql/upgrade.sql
 -- Loads with the plain mariadb client, or split into statements at each semicolon: no
 -- comment holds a semicolon or a quote.
 
