@@ -704,11 +704,23 @@ void GroupingGrid::setDataset(Query* dataset, const QList<GridColumn>& columns) 
         if (m_syncing || m_followPending)
             return;
         m_followPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_followPending = false;
-            followDataset();
-        });
+        QTimer::singleShot(0, this, [this] { settleFollow(); });
     });
+}
+
+void GroupingGrid::settleFollow() {
+    if (!m_followPending)
+        return;
+    m_followPending = false;
+    followDataset();
+}
+
+int GroupingGrid::selectedRow() {
+    settleFollow(); // what the screen shows once it has caught up with the dataset
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || !m_view->selectionModel()->isSelected(current))
+        return -1;
+    return m_model->datasetRow(current);
 }
 
 void GroupingGrid::setGroupSummaries(const QList<SummaryItem>& items) {

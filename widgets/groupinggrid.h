@@ -51,6 +51,11 @@ class GroupingGrid : public QWidget {
     QTreeView* view() const { return m_view; }
     QAbstractItemModel* model() const;
     QStringList footerTexts() const;
+    // The dataset row of the data row the user sees selected; -1 when there is none (nothing
+    // selected, a group row, or a filter that hides every row). Commands that act on "the
+    // row" ask this rather than the dataset, whose current row a filter, a sort or a group
+    // row may leave out of sight.
+    int selectedRow();
 
   private:
     friend class GridHeader;
@@ -62,6 +67,7 @@ class GroupingGrid : public QWidget {
     void showGrouping();
     void fitColumns();
     void followDataset();
+    void settleFollow();
 
     GroupingModel* m_model;
     FieldPanel* m_panel;
