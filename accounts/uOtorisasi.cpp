@@ -65,6 +65,13 @@ void TfrmOtorisasi::refreshExecute() {
 }
 
 void TfrmOtorisasi::OtorisasiExecute() {
+    // The transaction the officer sees selected; the dataset's current row may be one that a
+    // filter hides or that a sort or a group row has moved the selection away from.
+    const int row = grid->selectedRow();
+    if (row < 0) {
+        core::message(QStringLiteral("Pilih transaksi yang akan diotorisasi."));
+        return;
+    }
     Query* q = dm->qrytmp2;
     q->close();
     q->clearSql();
@@ -74,7 +81,7 @@ void TfrmOtorisasi::OtorisasiExecute() {
         "update trantab set otorisasi=:petugasid where id =:id and otorisasi=\"BELUM\""));
     q->prepare();
     q->setParam("petugasid", LoginContext::instance().userId());
-    q->setParam("id", dm->qrytmp1->fieldByName("id").asString());
+    q->setParam("id", dm->qrytmp1->fieldAt(row, "id").asString());
     q->execSql();
     const bool alreadyAuthorized = q->rowsAffected() == 0;
     BatalExecute();

@@ -21,7 +21,8 @@ Tfrmkelompok::Tfrmkelompok()
     cxGrid1->setGroupSummaries({{SummaryKind::Sum, "saldo", "Total Saldo : Rp ,0"},
                                 {SummaryKind::Maximum, "saldo", "Saldo Terbesar : Rp ,0"},
                                 {SummaryKind::Minimum, "saldo", "Saldo Terkecil : Rp ,0"},
-                                {SummaryKind::Average, "saldo", "Saldo Rata-Rata : Rp ,0"}});
+                                {SummaryKind::Average, "saldo", "Saldo Rata-Rata : Rp ,0"}},
+                               0); // groups ordered by their total balance
     cxGrid1->setFooterSummaries(
         {{SummaryKind::Count, "rekening", "Jumlah Rekening  : ,0", "Jumlah Rekening "},
          {SummaryKind::Sum, "saldo", "Total Saldo  : Rp ,0", "Total Saldo "},

@@ -6,6 +6,8 @@
 #include "data/mysqlstatement.h"
 #include "data/sqlmarkers.h"
 
+#include <QSqlQuery>
+
 // ---- Field
 
 const Column& Field::column() const {
@@ -202,6 +204,22 @@ void Query::open() {
     m_eof = recordCount() == 0;
     emit opened();
     emit currentChanged(m_current);
+}
+
+void Query::openReadOnly() {
+    if (m_open)
+        return;
+    Connection& connection = Connection::instance();
+    QSqlQuery start(connection.database());
+    if (!start.exec(QStringLiteral("START TRANSACTION READ ONLY")))
+        connection.fail(start.lastError());
+    try {
+        open();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+    connection.rollback(); // the rows are read: nothing of the transaction is kept
 }
 
 void Query::readResult(MysqlStatement& statement) {

@@ -8,6 +8,25 @@ bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == '_';
 }
 
+// Just past the quoted literal or `identifier` that begins at `start` (at the end of the text
+// when it is not closed): a doubled quote stays inside, a backslash escapes the next
+// character (not in `identifiers`).
+int literalEnd(const QString& text, int start) {
+    const QChar quote = text[start];
+    const int n = text.size();
+    int i = start + 1;
+    while (i < n) {
+        const QChar d = text[i++];
+        if (d == '\\' && quote != '`' && i < n)
+            ++i;
+        else if (d == quote && !(i < n && text[i] == quote))
+            break;
+        else if (d == quote)
+            ++i;
+    }
+    return i;
+}
+
 } // namespace
 
 MarkedSql parseMarkers(const QString& text) {
@@ -19,26 +38,9 @@ MarkedSql parseMarkers(const QString& text) {
         const QChar c = text[i];
         const QChar next = i + 1 < n ? text[i + 1] : QChar();
         if (c == '\'' || c == '"' || c == '`') {
-            // Copy the literal whole: a doubled quote stays inside, a backslash escapes the next
-            // character (not in `identifiers`).
-            out.sql += c;
-            ++i;
-            while (i < n) {
-                const QChar d = text[i];
-                out.sql += d;
-                ++i;
-                if (d == '\\' && c != '`' && i < n) {
-                    out.sql += text[i];
-                    ++i;
-                } else if (d == c) {
-                    if (i < n && text[i] == c) {
-                        out.sql += c;
-                        ++i;
-                    } else {
-                        break;
-                    }
-                }
-            }
+            const int end = literalEnd(text, i);
+            out.sql += QStringView(text).mid(i, end - i);
+            i = end;
         } else if ((c == '-' && next == '-' && (i + 2 >= n || text[i + 2].isSpace())) || c == '#') {
             while (i < n && text[i] != '\n')
                 ++i;
@@ -93,4 +95,39 @@ int valuesListStart(const QString& sql) {
     if (firstMarker >= 0 && firstMarker < groupStart)
         return -1;
     return groupStart;
+}
+
+QString plainSelectFault(const QString& statement) {
+    QString sent;
+    try {
+        sent = parseMarkers(statement).sql; // comments dropped, as the server gets it
+    } catch (const DataError& e) {
+        return e.text();
+    }
+    // The words outside literals and `identifiers`, in capitals.
+    QStringList words;
+    const int n = sent.size();
+    for (int i = 0; i < n;) {
+        const QChar c = sent[i];
+        if (c == '\'' || c == '"' || c == '`') {
+            i = literalEnd(sent, i);
+        } else if (c == ';') {
+            return QStringLiteral("a query is one statement, without \";\"");
+        } else if (isNameChar(c) || c == '$') {
+            int j = i + 1;
+            while (j < n && (isNameChar(sent[j]) || sent[j] == '$'))
+                ++j;
+            words << sent.mid(i, j - i).toUpper();
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    if (words.value(0) != QLatin1String("SELECT"))
+        return QStringLiteral("a query is a SELECT statement");
+    if (words.contains(QLatin1String("INTO")))
+        return QStringLiteral("a query only reads: no SELECT ... INTO");
+    if (words.contains(QLatin1String("UPDATE")) || words.contains(QLatin1String("LOCK")))
+        return QStringLiteral("a query only reads: no FOR UPDATE or LOCK IN SHARE MODE");
+    return {};
 }

@@ -19,3 +19,10 @@ MarkedSql parseMarkers(const QString& statement);
 // statement: its last parenthesised group, which must end the statement and hold every "?".
 // -1 when the statement is not of that form. Quoted literals are skipped.
 int valuesListStart(const QString& sql);
+
+// Why a statement is not one SELECT that only reads, in words for whoever wrote it; empty when
+// it is. Judged on the text the server gets (comments dropped, literals and `identifiers`
+// skipped): a single statement (no ";"), beginning with SELECT, without INTO and without the
+// row locks FOR UPDATE and LOCK IN SHARE MODE. A function it calls may still write: run it
+// with Query::openReadOnly().
+QString plainSelectFault(const QString& statement);

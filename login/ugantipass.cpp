@@ -174,9 +174,30 @@ void Tfrmganti::NxButton1Click() {
     q->setParam(0, edpassbaru->text());
     q->setParam(1, eduserid->text());
     q->execSql();
+    if (q->rowsAffected() == 0 && !staffExists(eduserid->text())) {
+        // The staff ID is gone (removed since login): nothing was stored.
+        core::message(QStringLiteral("Password anda gagal diganti, User ID tidak ditemukan ...."));
+        BatalExecute();
+        return;
+    }
     core::message(QStringLiteral("Password anda berhasil diganti, silakan Logout dan login kembali "
                                  "untuk mengaktifkannya ...."));
     BatalExecute();
+}
+
+// The server counts a row as updated only when its value changes: a new password equal to
+// the stored one updates nothing on a staff ID that is there.
+bool Tfrmganti::staffExists(const QString& userId) {
+    Query* q = dm->qrytmp1;
+    q->close();
+    q->clearSql();
+    q->addSql("SELECT petugasid FROM petugas WHERE petugasid=:petugasid");
+    q->prepare();
+    q->setParam(0, userId);
+    q->open();
+    const bool found = !q->isEmpty();
+    q->close();
+    return found;
 }
 
 void Tfrmganti::NxButton2Click() {

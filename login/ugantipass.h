@@ -43,6 +43,7 @@ class Tfrmganti : public QDialog {
 
   private:
     bool oldPasswordHolds();
+    bool staffExists(const QString& userId);
 };
 
 extern Tfrmganti* frmganti;

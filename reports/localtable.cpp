@@ -45,13 +45,7 @@ LocalTable::LocalTable(const QString& fileName) : m_fileName(fileName) {
 }
 
 LocalTable::~LocalTable() {
-    if (m_open) {
-        try {
-            close();
-        } catch (const DataError&) {
-            // the rows are lost with the handle; nothing to tell at exit
-        }
-    }
+    release(); // the rows are lost with the handle if they cannot be stored; nothing to tell
     QSqlDatabase::removeDatabase(m_connection);
 }
 
@@ -133,8 +127,18 @@ void LocalTable::readFields() {
 }
 
 void LocalTable::close() {
+    const QString error = closeHandle();
+    if (!error.isEmpty())
+        fail(QStringLiteral("%1: %2").arg(m_fileName, error));
+}
+
+void LocalTable::release() {
+    closeHandle();
+}
+
+QString LocalTable::closeHandle() {
     if (!m_open)
-        return;
+        return {};
     m_pending = false; // a row begun and not stored is discarded
     finishInsert();
     m_open = false;
@@ -150,8 +154,7 @@ void LocalTable::close() {
         }
     }
     db.close();
-    if (!error.isEmpty())
-        fail(QStringLiteral("%1: %2").arg(m_fileName, error));
+    return error;
 }
 
 void LocalTable::emptyTable() {

@@ -27,6 +27,10 @@ class LocalTable {
     bool exclusive() const { return m_exclusive; }
     void open();
     void close();
+    // Closes like close(), for a write that failed on its way: the rows stored so far are
+    // kept when the store takes them, and the file is free for other handles either way.
+    // Never throws: it runs while an error is on its way.
+    void release();
     bool isOpen() const { return m_open; }
 
     // Removes every row; needs the table closed or open exclusively.
@@ -58,6 +62,7 @@ class LocalTable {
         Kind kind = Kind::Other;
         int size = 0; // characters of a text field, 0 = unlimited
     };
+    QString closeHandle(); // the store's error text, empty when the rows were stored
     void requireOpen() const;
     int fieldIndex(const QString& name) const;
     void readFields();

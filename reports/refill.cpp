@@ -42,6 +42,9 @@ void copyRows(LocalTable& table, Query& source, const QList<CopiedField>& fields
         }
     } catch (...) {
         source.moveTo(row);
+        // A table left open in the middle of its rows keeps the file locked, and every other
+        // handle on it (the other nominative window's refresh) would find it busy.
+        table.release();
         throw;
     }
     source.last();

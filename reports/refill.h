@@ -16,8 +16,9 @@ class Query;
 //   copyRows() step 6: one staged row per source row, from the first to the last
 //   show()     steps 7-8: close the table, which stores its rows, and have the report engine
 //              show the report file
-// Nothing here catches: a failure ends the command with the table as it was left, and the
-// next run begins again at step 1.
+// Nothing here catches: a failure ends the command, and the next run begins again at step 1.
+// A copy that fails midway closes the table (keeping the rows stored so far) so that no
+// handle holds the file locked; other failures leave the table as it was.
 namespace refill {
 
 // A staging field and the source field it is filled from; a plain name stands for both.
@@ -30,8 +31,8 @@ struct CopiedField {
 
 void empty(LocalTable& table);
 
-// Sets the fields in the order given. The source is left on its last row (on the failing row
-// when a row cannot be stored).
+// Sets the fields in the order given. The source is left on its last row (on the failing row,
+// with the table closed, when a row cannot be stored).
 void copyRows(LocalTable& table, Query& source, const QList<CopiedField>& fields);
 
 void show(LocalTable& table, const QString& reportFile, const QString& title,

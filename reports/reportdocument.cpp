@@ -290,7 +290,7 @@ bool ReportDocument::isLaidOut() const {
 void ReportDocument::readQuery() {
     Query query(QStringLiteral("report"));
     query.setSql({m_file.query});
-    query.open();
+    query.openReadOnly(); // the file is input: whatever it calls must not write
     auto column = [&](const QString& field) {
         const int index = query.fieldIndex(field);
         if (index < 0)

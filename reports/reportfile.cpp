@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/dataerror.h"
+#include "data/sqlmarkers.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,8 +61,16 @@ class Reader {
 
     void readEntry(ReportFile& report, const QString& key, const QString& value) {
         if (key == "table") {
+            // A table of the local store by its bare name: the file stays in the store's
+            // folder.
+            static const QRegularExpression bare(QStringLiteral("^[A-Za-z0-9_]+\\.db$"));
+            if (!bare.match(value).hasMatch())
+                fail(QStringLiteral("a table is named bare, as tran.db, without a folder"));
             report.table = value;
         } else if (key == "query") {
+            const QString fault = plainSelectFault(value);
+            if (!fault.isEmpty())
+                fail(fault);
             report.query = value;
         } else if (key == "bank") {
             report.bank = value;

@@ -7,10 +7,12 @@
 // Our report file (reports/files/NAME.rpt): UTF-8 text, one "key: value" a line, "#" starts a
 // comment line. Parts of a value are separated by "|". Keys:
 //
-//   table:  tran.db                        the staging table the report reads, or else
-//   query:  select ... from vnomitab ...   a statement on the central database, read afresh
-//                                          at every showing; it selects, filters and orders
-//                                          the rows itself (no where: or order:)
+//   table:  tran.db                        the staging table the report reads (a bare name
+//                                          of the local store), or else
+//   query:  select ... from vnomitab ...   one SELECT on the central database, read afresh
+//                                          at every showing in a read-only transaction; it
+//                                          selects, filters and orders the rows itself (no
+//                                          where: or order:)
 //   bank:   BPR KORVENA                    first line of every page's header, bold
 //   branch: Cabang {branch}                second header line
 //   title:  DAFTAR TRANSAKSI TABUNGAN      centred title lines, repeatable; the first is large

@@ -135,6 +135,7 @@ class GroupingModel : public QAbstractItemModel {
     }
 
     QList<SummaryItem> groupItems;
+    int groupOrderItem = -1; // the group summary (a sum) that orders the groups; -1: their values
     QList<SummaryItem> footerItems;
     QList<Level> levels;
     int sortColumn = -1;
@@ -177,9 +178,8 @@ class GroupingModel : public QAbstractItemModel {
             }
             m_groupMeasure = measures(groupItems, measured);
             m_footerMeasure = measures(footerItems, measured);
-            for (int i = 0; i < groupItems.size() && orderBy < 0; ++i)
-                if (groupItems[i].kind == SummaryKind::Sum)
-                    orderBy = m_groupMeasure[i];
+            if (groupOrderItem >= 0)
+                orderBy = m_groupMeasure[groupOrderItem];
         }
         m_grouping = std::make_unique<Grouping>(std::move(rows), std::move(grouping),
                                                 std::move(measured), orderBy);
@@ -704,15 +704,28 @@ void GroupingGrid::setDataset(Query* dataset, const QList<GridColumn>& columns) 
         if (m_syncing || m_followPending)
             return;
         m_followPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_followPending = false;
-            followDataset();
-        });
+        QTimer::singleShot(0, this, [this] { settleFollow(); });
     });
 }
 
-void GroupingGrid::setGroupSummaries(const QList<SummaryItem>& items) {
+void GroupingGrid::settleFollow() {
+    if (!m_followPending)
+        return;
+    m_followPending = false;
+    followDataset();
+}
+
+int GroupingGrid::selectedRow() {
+    settleFollow(); // what the screen shows once it has caught up with the dataset
+    const QModelIndex current = m_view->currentIndex();
+    if (!current.isValid() || !m_view->selectionModel()->isSelected(current))
+        return -1;
+    return m_model->datasetRow(current);
+}
+
+void GroupingGrid::setGroupSummaries(const QList<SummaryItem>& items, int orderBy) {
     m_model->groupItems = items;
+    m_model->groupOrderItem = orderBy;
     m_model->rebuild();
 }
 

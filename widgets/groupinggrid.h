@@ -22,7 +22,7 @@ class FooterBar;
 //   order), ungroups by dragging a panel button out, and turns a level's order round by
 //   clicking its button. A grouped column leaves the grid; its groups show as rows
 //   "HEADER : value (summary, summary, ...)", collapsed at first; a click opens or closes one.
-//   Groups are ordered by the first sum among the group summaries, else by their value, in
+//   Groups are ordered by their value, or by the group summary the grid names for it, in
 //   the direction of the grouping column (ascending when first grouped);
 // - drags headers to reorder columns, and reads the footer totals under the grid.
 // Column order, grouping, sorting and filters stay as they are while the dataset closes and
@@ -36,7 +36,8 @@ class GroupingGrid : public QWidget {
     // Set up once. Fields are matched without regard to case; a field the dataset lacks
     // shows empty.
     void setDataset(Query* dataset, const QList<GridColumn>& columns);
-    void setGroupSummaries(const QList<SummaryItem>& items);
+    // `orderBy`: the item, a sum, whose value orders the groups; -1: groups follow their value.
+    void setGroupSummaries(const QList<SummaryItem>& items, int orderBy = -1);
     void setFooterSummaries(const QList<SummaryItem>& items); // the footer shows when given
 
     // The user's actions, for code and tests; `field` names a column of the grid.
@@ -51,6 +52,11 @@ class GroupingGrid : public QWidget {
     QTreeView* view() const { return m_view; }
     QAbstractItemModel* model() const;
     QStringList footerTexts() const;
+    // The dataset row of the data row the user sees selected; -1 when there is none (nothing
+    // selected, a group row, or a filter that hides every row). Commands that act on "the
+    // row" ask this rather than the dataset, whose current row a filter, a sort or a group
+    // row may leave out of sight.
+    int selectedRow();
 
   private:
     friend class GridHeader;
@@ -62,6 +68,7 @@ class GroupingGrid : public QWidget {
     void showGrouping();
     void fitColumns();
     void followDataset();
+    void settleFollow();
 
     GroupingModel* m_model;
     FieldPanel* m_panel;

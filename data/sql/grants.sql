@@ -9,9 +9,21 @@ CREATE ROLE IF NOT EXISTS tabungan_client;
 -- Login reads the staff user; a password change writes the password, nothing else of it.
 GRANT SELECT, UPDATE (password) ON petugas TO tabungan_client;
 GRANT SELECT ON pin TO tabungan_client;
--- The product and account grids edit rows in place: change, insert, delete.
+-- The product and account grids edit rows in place: change, insert, delete. The account grid
+-- neither shows nor writes the balance and the key: a balance changes only through trantab
+-- and its trigger, and a new account starts at 0 with a key from the server.
 GRANT SELECT, INSERT, UPDATE, DELETE ON protab TO tabungan_client;
-GRANT SELECT, INSERT, UPDATE, DELETE ON tabungan TO tabungan_client;
+-- A database set up before held INSERT and UPDATE on the whole table: taken back (granted first
+-- so that the revoke finds them on a new database too) before the columns are granted.
+GRANT INSERT, UPDATE ON tabungan TO tabungan_client;
+REVOKE INSERT, UPDATE ON tabungan FROM tabungan_client;
+GRANT SELECT,
+      INSERT (Tanggal, ProdukID, Cabang, rekening, PinID, SetoranAwal, SumberDana, TglTutup,
+              Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi),
+      UPDATE (Tanggal, ProdukID, Cabang, rekening, PinID, SetoranAwal, SumberDana, TglTutup,
+              Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi),
+      DELETE
+    ON tabungan TO tabungan_client;
 -- The month-end rows (id and tanggal come from the server) and the authorization marker.
 GRANT SELECT,
       INSERT (Cabang, rekening, sandi, debet, kredit, saldo, SumberDana, petugasid),

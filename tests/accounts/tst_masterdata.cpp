@@ -307,6 +307,9 @@ class TestMasterData : public QObject {
         QTest::keyClick(grid, Qt::Key_Up);
         QVERIFY(session->dialogs.errors().isEmpty());
         QCOMPARE(server("SELECT Blokir FROM tabungan WHERE rekening='1010009'"), QString("FALSE"));
+        // A new account holds nothing until its first transaction.
+        QCOMPARE(server("SELECT CAST(saldo AS CHAR) FROM tabungan WHERE rekening='1010009'"),
+                 QString("0.00"));
         const int row = rowOf(grid, "rekening", "1010009");
         QVERIFY(row >= 0);
         QCOMPARE(cell(grid, row, "Blokir").data().toString(), QString("FALSE"));
@@ -351,22 +354,51 @@ class TestMasterData : public QObject {
     }
 
     void deleteAsksFirst_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("keyField");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("yes");
-        QTest::newRow("Yes") << true;
-        QTest::newRow("No") << false;
+        QTest::addColumn<int>("rows");
+        QTest::newRow("product, Yes") << "frmprotab"
+                                      << "protab"
+                                      << "ProdukID"
+                                      << "P02"
+                                      << "NamaProduk" << true << 2;
+        QTest::newRow("product, No") << "frmprotab"
+                                     << "protab"
+                                     << "ProdukID"
+                                     << "P02"
+                                     << "NamaProduk" << false << 3;
+        QTest::newRow("account, Yes") << "frmmaintab"
+                                      << "tabungan"
+                                      << "rekening"
+                                      << "1010002"
+                                      << "Memo" << true << 4;
     }
     void deleteAsksFirst() {
+        QFETCH(QString, window);
+        QFETCH(QString, table);
+        QFETCH(QString, keyField);
+        QFETCH(QString, key);
+        QFETCH(QString, field);
         QFETCH(bool, yes);
-        EditableGrid* grid = open("frmprotab");
-        const int row = rowOf(grid, "ProdukID", "P02");
-        grid->setCurrentIndex(cell(grid, row, "NamaProduk"));
+        QFETCH(int, rows);
+        EditableGrid* grid = open(window);
+        const int row = rowOf(grid, keyField, key);
+        grid->setCurrentIndex(cell(grid, row, field));
         session->dialogs.answers = {yes};
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(session->dialogs.texts("confirm"), QStringList{"Delete record?"});
-        QCOMPARE(session->db.scalar("SELECT COUNT(*) FROM protab WHERE ProdukID='P02'").toInt(),
-                 yes ? 0 : 1);
-        QCOMPARE(grid->model()->rowCount(), yes ? 2 : 3);
-        QCOMPARE(rowOf(grid, "ProdukID", "P02") >= 0, !yes);
+        QVERIFY(session->dialogs.errors().isEmpty());
+        QCOMPARE(
+            session->db
+                .scalar(QString("SELECT COUNT(*) FROM %1 WHERE %2='%3'").arg(table, keyField, key))
+                .toInt(),
+            yes ? 0 : 1);
+        QCOMPARE(grid->model()->rowCount(), rows);
+        QCOMPARE(rowOf(grid, keyField, key) >= 0, !yes);
         QVERIFY(grid->currentIndex().isValid());
     }
 

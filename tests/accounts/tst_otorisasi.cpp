@@ -53,6 +53,13 @@ class TestOtorisasi : public QObject {
         LoginContext::instance().setUserId("T01");
         LoginContext::instance().setBranch("101");
     }
+    // The grid as the next case expects it, whatever this one left.
+    void cleanup() {
+        GroupingGrid* grid = frmOtorisasi->grid;
+        grid->ungroup("rekening");
+        grid->setFilter("kredit", QString());
+        grid->sortBy("id", Qt::AscendingOrder);
+    }
 
     void openedFromTheMenu() {
         QVERIFY(frmmenu->OtorisasiTransaksi1->isEnabled());
@@ -147,9 +154,72 @@ class TestOtorisasi : public QObject {
         frmmenu->OtorisasiTransaksi1->trigger();
         QCOMPARE(deskreading::pendingIds(), QList<int>());
         authorize();
-        QCOMPARE(fx->dialogs.errors(),
-                 QStringList{"Could not convert variant of type (Null) into type (String)"});
+        QCOMPARE(fx->dialogs.messages(), QStringList{"Pilih transaksi yang akan diotorisasi."});
+        QVERIFY(fx->dialogs.errors().isEmpty());
         QCOMPARE(fx->db.scalar("SELECT COUNT(*) FROM trantab WHERE Otorisasi='BELUM'").toInt(), 5);
+    }
+
+    // What the officer does to the list before "Otorisasi"; the transaction stamped is the
+    // one selected on the screen (-1: none is, and nothing is stamped). Each case starts with
+    // the first transaction current, as the window opens.
+    void authorizesWhatTheScreenShowsSelected_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("chosen"); // index into pending101, -1 for none
+        QTest::newRow("filtered, the current row hidden, no click") << "filter 200" << -1;
+        QTest::newRow("filtered to nothing") << "filter 999" << -1;
+        QTest::newRow("grouped, a group row clicked") << "click group" << -1;
+        QTest::newRow("grouped, a transaction in a group clicked") << "click in group" << 2;
+        QTest::newRow("grouped, moved up by keyboard onto the group row")
+            << "key up to group" << -1;
+        QTest::newRow("sorted by id descending, moved down twice by keyboard") << "sort, keys" << 2;
+    }
+    void authorizesWhatTheScreenShowsSelected() {
+        QFETCH(QString, action);
+        QFETCH(int, chosen);
+        frmmenu->OtorisasiTransaksi1->trigger();
+        QCoreApplication::processEvents(); // the first row shows selected
+        GroupingGrid* grid = frmOtorisasi->grid;
+        QTreeView* view = grid->view();
+        QAbstractItemModel* model = grid->model();
+        auto click = [view](const QModelIndex& index) {
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(index).center());
+        };
+        if (action.startsWith("filter ")) {
+            grid->setFilter("kredit", "= " + action.mid(7));
+        } else if (action == "sort, keys") {
+            grid->sortBy("id", Qt::DescendingOrder);
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Down);
+        } else {
+            grid->groupBy("rekening");
+            const QModelIndex group = model->index(0, 0); // 101000001, holding the first three
+            click(group);                                 // opens it
+            QVERIFY(view->isExpanded(group));
+            if (action == "click in group") {
+                click(model->index(2, 0, group));
+            } else if (action == "key up to group") {
+                click(model->index(0, 0, group));
+                view->setFocus();
+                QTest::keyClick(view, Qt::Key_Up);
+                QCOMPARE(view->currentIndex().row(), 0);
+                QVERIFY(!view->currentIndex().parent().isValid());
+            }
+        }
+        frmOtorisasi->Otorisasi->trigger();
+        QVERIFY(fx->dialogs.errors().isEmpty());
+        const int stamped =
+            fx->db.scalar("SELECT COUNT(*) FROM trantab WHERE Otorisasi='T01'").toInt();
+        if (chosen < 0) {
+            QCOMPARE(fx->dialogs.messages(), QStringList{"Pilih transaksi yang akan diotorisasi."});
+            QCOMPARE(stamped, 0);
+        } else {
+            QVERIFY(fx->dialogs.shown.isEmpty());
+            QCOMPARE(stamped, 1);
+            QCOMPARE(marker(pending101[chosen]).toString(), QString("T01"));
+        }
     }
 
     // A long list is sorted or filtered by a column; the row chosen there is the one

@@ -200,14 +200,14 @@ class TestAnalysis : public QObject {
                          "CABANG : 201 (Total Penarikan : Rp 2.000, Total Penyetoran  : Rp 5.000, "
                          "Jumlah Transaksi : 3, MAX Penarikan : Rp 2.000, MAX Penyetoran : Rp "
                          "5.000, AVG Penarikan : Rp 1.000, AVG Penyetoran : Rp 1.667)"}));
-        // Codes by their total withdrawals, equal totals by code; month-end rows under
-        // 31, 41 and 51.
+        // Codes in their own order, not by a summary (02 withdrew the most, 01 the least);
+        // month-end rows under 31, 41 and 51.
         const QModelIndex branch101 = model->index(0, 0);
         QStringList codes;
         for (const QString& title : titles(model, branch101))
             codes << title.left(10);
-        QCOMPARE(codes, QStringList({"SANDI : 01", "SANDI : 31", "SANDI : 51", "SANDI : 41",
-                                     "SANDI : 02"}));
+        QCOMPARE(codes, QStringList({"SANDI : 01", "SANDI : 02", "SANDI : 31", "SANDI : 41",
+                                     "SANDI : 51"}));
         QCOMPARE(model->index(0, 0, branch101).data().toString(),
                  QString("SANDI : 01 (Total Penarikan : Rp 0, Total Penyetoran  : Rp 4.000, "
                          "Jumlah Transaksi : 2, MAX Penarikan : Rp 0, MAX Penyetoran : Rp 3.000, "

@@ -175,6 +175,13 @@ class TestConnection : public QObject {
             << "insert into petugas (petugasid, password) values ('X', 'x')";
         QTest::newRow("date a transaction") << "insert into trantab (rekening, tanggal) "
                                                "values ('101.01', '2020-01-01')";
+        // A balance moves only by a transaction, and an account keeps the key it was given.
+        QTest::newRow("set a balance") << "update tabungan set saldo = 1000000";
+        QTest::newRow("open an account with a balance")
+            << "insert into tabungan (rekening, saldo) values ('101.99', 1000000)";
+        QTest::newRow("change an account's key") << "update tabungan set Id = Id + 1000";
+        QTest::newRow("open an account under a chosen key")
+            << "insert into tabungan (Id, rekening) values (999, '101.98')";
     }
     void accountMayNot() {
         QFETCH(QString, statement);

@@ -17,6 +17,7 @@ const QString differ = "Password Baru Anda Tidak Sama ...";
 const QString tooShort = "Password minimal 6 (enam) karakter ....";
 const QString changed =
     "Password anda berhasil diganti, silakan Logout dan login kembali untuk mengaktifkannya ....";
+const QString notChanged = "Password anda gagal diganti, User ID tidak ditemukan ....";
 
 void fillIn(const QString& old, const QString& fresh, const QString& again) {
     frmganti->edpassword->setText(old);
@@ -111,6 +112,10 @@ class TestLogin : public QObject {
         QTest::newRow("six characters") << "Rahasia1"
                                         << "Baru12"
                                         << "Baru12" << changed << "Baru12";
+        // The server changes no row, yet the staff ID holds the new password.
+        QTest::newRow("the password it has") << "Rahasia1"
+                                             << "Rahasia1"
+                                             << "Rahasia1" << changed << "Rahasia1";
         QTest::newRow("quote and backslash") << "Rahasia1"
                                              << "O'Ne\\il\"x"
                                              << "O'Ne\\il\"x" << changed << "O'Ne\\il\"x";
@@ -203,13 +208,15 @@ class TestLogin : public QObject {
         QCOMPARE(stored("T01"), QString("Ketiga3"));
     }
 
-    void updateMatchingNoRowStillReportsSuccess() {
+    // The staff ID removed since login: the update changes no row, and the window says so.
+    void updateMatchingNoRowSaysItFailed() {
         session->db.exec("DELETE FROM petugas WHERE petugasid='T01'");
         openGanti();
         fillIn("Rahasia1", "Baru123", "Baru123");
         frmganti->NxButton1Click();
-        QCOMPARE(session->dialogs.messages(), QStringList{changed});
+        QCOMPARE(session->dialogs.messages(), QStringList{notChanged});
         QVERIFY(session->dialogs.errors().isEmpty());
+        expectReset();
         QCOMPARE(session->db.count("petugas"), 1);
         QCOMPARE(stored("T02"), QString("kasir202"));
     }

@@ -13,8 +13,10 @@
 #include "widgets/groupinggrid.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -98,6 +100,19 @@ QList<QStringList> stagedNomitab() {
     }
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+// Runs a statement on a local-store table file through a connection of the test's own.
+void stagingExec(const QString& table, const QString& statement) {
+    const QString connection = QStringLiteral("test-staging-exec");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(QDir(Config::instance().localStore).filePath(table));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 QStringList toolbarCaptions(QToolBar* toolbar, bool enabledOnly) {
@@ -315,6 +330,35 @@ class TestNominatif : public QObject {
         show(frmnomitab);
         frmnomitab->close();
         QVERIFY(!frmnomitab->tbnomitab.isOpen());
+    }
+
+    // A consolidated print that the store refuses midway (at its second row) says why and
+    // keeps the row stored before; it leaves the store free, so the branch list that opens
+    // next empties it and prints.
+    void failedPrintReleasesTheStore() {
+        show(frmNomiK);
+        stagingExec("nomitab.db", "CREATE TRIGGER penuh BEFORE INSERT ON nomitab "
+                                  "WHEN (SELECT COUNT(*) FROM nomitab) >= 1 "
+                                  "BEGIN SELECT RAISE(ABORT, 'disk penuh'); END");
+        frmNomiK->Cetak->trigger();
+        const QStringList printErrors = dialogs->errors();
+        const int keptRows = static_cast<int>(stagedNomitab().size());
+        const bool released = !frmNomiK->tbnomitab.isOpen();
+        dialogs->clear();
+        show(frmnomitab);
+        const QStringList refreshErrors = dialogs->errors();
+        dialogs->clear();
+        frmNomiK->tbnomitab.close();
+        stagingExec("nomitab.db", "DROP TRIGGER penuh");
+        QCOMPARE(printErrors, QStringList{"nomitab.db: disk penuh."});
+        QVERIFY(engine->calls.isEmpty());
+        QCOMPARE(keptRows, 1);
+        QVERIFY(released);
+        QCOMPARE(refreshErrors, QStringList{});
+        frmnomitab->Cetak->trigger();
+        QCOMPARE(engineCall(), (QStringList{"c:\\vidazuravu\\nomitabcab.rpt",
+                                            "BPR KORVENA NOMINATIF TABUNGAN CABANG"}));
+        QCOMPARE(stagedNomitab(), (QList<QStringList>{row101a, row101b}));
     }
 
     void applyInterestFromWindow() {

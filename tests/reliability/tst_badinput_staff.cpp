@@ -28,6 +28,8 @@ const QString notFound = QStringLiteral("User ID tidak ditemukan ...");
 const QString tooShort = QStringLiteral("Password minimal 6 (enam) karakter ....");
 const QString changed = QStringLiteral("Password anda berhasil diganti, silakan Logout dan login "
                                        "kembali untuk mengaktifkannya ....");
+const QString notChanged =
+    QStringLiteral("Password anda gagal diganti, User ID tidak ditemukan ....");
 
 } // namespace
 
@@ -215,8 +217,8 @@ class TestBadInputStaff : public QObject {
         fillInPasswords("Rahasia1", "Baru123");
         QCOMPARE(frmganti->eduserid->text(), userId);
         QTest::mouseClick(frmganti->NxButton1, Qt::LeftButton);
-        // No row matched is the success message all the same.
-        QCOMPARE(session->dialogs.messages(), QStringList{changed});
+        // No row matched: the window says the change failed.
+        QCOMPARE(session->dialogs.messages(), QStringList{row.isEmpty() ? notChanged : changed});
         QVERIFY(session->dialogs.errors().isEmpty());
         if (!row.isEmpty())
             expected.set("petugas", row, "password", "Baru123");

@@ -482,6 +482,97 @@ class TestReports : public QObject {
         }
     }
 
+    // A report file is input like any other: its query only reads, its table stays in the
+    // local store. Shown through the engine: an accepted file shows its rows (`text` among
+    // them); a refused one names itself in the engine's window with the reason (`text`), and
+    // the line at fault when the file itself is refused.
+    void reportFileOnlyReads_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("select") << "query: select rekening from tabungan" << true << "101-000009";
+        QTest::newRow("semicolon, INTO and FOR UPDATE in literals, names and a comment")
+            << "query: SELECT 'a;b into' AS rekening, \"for update\" AS `lock` -- ; into" << true
+            << "a;b into";
+        QTest::newRow("executable comment, never sent")
+            << "query: select 'tanpa komentar' as rekening /*!40101 ; delete from trantab */"
+            << true << "tanpa komentar";
+        QTest::newRow("second statement")
+            << "query: select rekening from tabungan; delete from trantab" << false
+            << "line 1: a query is one statement, without \";\"";
+        QTest::newRow("trailing semicolon") << "query: select rekening from tabungan;" << false
+                                            << "line 1: a query is one statement";
+        QTest::newRow("delete") << "query: delete from trantab" << false
+                                << "line 1: a query is a SELECT statement";
+        QTest::newRow("update") << "query: update tabungan set saldo = 0" << false
+                                << "line 1: a query is a SELECT statement";
+        QTest::newRow("select into a variable")
+            << "query: select rekening into @r from tabungan limit 1" << false
+            << "line 1: a query only reads: no SELECT ... INTO";
+        QTest::newRow("select into a file")
+            << "query: select rekening from tabungan into outfile '/tmp/rekening'" << false
+            << "line 1: a query only reads: no SELECT ... INTO";
+        QTest::newRow("for update") << "query: select rekening from tabungan for\tUPDATE" << false
+                                    << "line 1: a query only reads: no FOR UPDATE";
+        QTest::newRow("lock in share mode")
+            << "query: select rekening from tabungan lock in share mode" << false
+            << "line 1: a query only reads: no FOR UPDATE or LOCK IN SHARE MODE";
+        QTest::newRow("a function that writes")
+            << "query: select tulis() as rekening" << false << "READ ONLY transaction";
+        QTest::newRow("bare table") << "table: tran.db" << true << "101-000001";
+        QTest::newRow("parent folder")
+            << "table: ../tran.db" << false << "line 1: a table is named bare, as tran.db";
+        QTest::newRow("absolute path")
+            << "table: /tmp/tran.db" << false << "line 1: a table is named bare, as tran.db";
+        QTest::newRow("Windows folder")
+            << "table: ..\\tran.db" << false << "line 1: a table is named bare, as tran.db";
+    }
+    void reportFileOnlyReads() {
+        QFETCH(QString, source);
+        QFETCH(bool, accepted);
+        QFETCH(QString, text);
+        while (ReportWindow* earlier = lastReportWindow()) // left by a case that failed
+            earlier->close();
+        // A function the workstation's account may call, which writes behind a SELECT.
+        db->exec("CREATE OR REPLACE FUNCTION tulis() RETURNS VARCHAR(30) MODIFIES SQL DATA "
+                 "BEGIN UPDATE petugas SET password = 'dibobol'; RETURN 'x'; END");
+        db->exec("GRANT EXECUTE ON FUNCTION tulis TO tabungan_client");
+        db->exec("INSERT INTO petugas (petugasid, password) VALUES ('T01', 'rahasia')");
+        db->exec("INSERT INTO tabungan (rekening) VALUES ('101-000009')");
+        fillTran({{"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"}});
+        QTemporaryDir folder;
+        writeFile(folder.filePath("baca.rpt"),
+                  source + "\ncolumn: rekening | Rekening | text | 12\n");
+        const QString saved = Config::instance().reportFolder;
+        Config::instance().reportFolder = folder.path();
+        reports::showReport("c:\\vidazuravu\\baca.rpt", "BPR KORVENA");
+        Config::instance().reportFolder = saved;
+        const QString password = db->scalar("SELECT password FROM petugas").toString();
+        // The read-only transaction has ended: the program's next write is its own.
+        Query write("write");
+        write.setSql({"UPDATE petugas SET password = 'baru' WHERE petugasid = 'T01'"});
+        write.execSql();
+        const QString written = db->scalar("SELECT password FROM petugas").toString();
+        db->exec("DELETE FROM petugas");
+        db->exec("DELETE FROM tabungan");
+        db->exec("REVOKE EXECUTE ON FUNCTION tulis FROM tabungan_client");
+        db->exec("DROP FUNCTION tulis");
+        QCOMPARE(password, QString("rahasia"));
+        QCOMPARE(written, QString("baru"));
+        ReportWindow* window = lastReportWindow();
+        QVERIFY(window);
+        if (accepted) {
+            QVERIFY2(window->document(), qPrintable(window->failureText()));
+            QVERIFY(window->document()->text().contains(text));
+        } else {
+            QVERIFY(!window->document());
+            QVERIFY2(window->failureText().contains("baca.rpt"), qPrintable(window->failureText()));
+            QVERIFY2(window->failureText().contains(text), qPrintable(window->failureText()));
+        }
+        QVERIFY(dialogs->shown.isEmpty());
+        window->close();
+    }
+
     void catalogue_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("table");
