@@ -890,27 +890,28 @@ std::pair<int, int> extremeRows(const Column& column) {
 } // namespace
 
 // Columns without a set width fit their header and their texts when the rows of an opening
-// first arrive; until the next opening the widths are the user's. A number column is as wide as its
-// widest value over every row, so no amount is cut; a text column fits the first rows, up to a
-// limit.
+// first arrive; until the next opening the widths are the user's. A number column is as wide
+// as its widest value over every row, so no amount is cut; a text column fits the first rows,
+// up to a limit.
 void GroupingGrid::fitColumns() {
     Query* dataset = m_model->dataset();
     if (m_fitted || !dataset || !dataset->isOpen() || dataset->isEmpty())
         return;
-    const QList<GridColumn>& columns = m_model->columns();
-    // A shared scratch query may hold another window's rows: they fit nothing here.
-    for (const GridColumn& column : columns)
-        if (dataset->fieldIndex(column.field) < 0)
-            return;
     m_fitted = true;
     const QFontMetrics cells(m_view->font());
     const QFontMetrics headers(m_header->font());
     const int rows = std::min(dataset->recordCount(), 200);
+    const QList<GridColumn>& columns = m_model->columns();
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].width > 0)
             continue;
         int width = headers.horizontalAdvance(caption(columns[i])) + 28; // and the sort arrow
-        const Column& column = dataset->column(dataset->fieldIndex(columns[i].field));
+        const int field = dataset->fieldIndex(columns[i].field);
+        if (field < 0) {
+            m_header->resizeSection(i, width);
+            continue;
+        }
+        const Column& column = dataset->column(field);
         auto fit = [&](int row) {
             if (row >= 0)
                 width = std::max(

@@ -728,11 +728,11 @@ class TestReports : public QObject {
             qobject_cast<QDialog*>(dialog)->reject();
         });
         (command == "export" ? window->exportAction : window->printAction)->trigger();
+        window->close();
         for (const QString& text : texts)
             QVERIFY2(shown.contains(text), qPrintable(shown.join(" | ")));
         for (const QString& text : english)
             QVERIFY2(!shown.contains(text), qPrintable(shown.join(" | ")));
-        window->close();
     }
 
     // The confirmations keep the "Yes" and "No" the windows name.
