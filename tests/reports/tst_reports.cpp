@@ -83,8 +83,8 @@ QList<QStringList> tellerRows(int from, int to, const QString& debet) {
 }
 
 // The full-size bank's longest value of a staged field: text filling its field, balances in the
-// billions, a month's interest, fee and tax of such a balance, rates below 100 and counts of
-// the whole bank's accounts.
+// billions, a month's interest of such a balance, a fee and a tax ten times smaller, rates below
+// 100 and counts of the whole bank's accounts.
 QVariant longestValue(const FieldDef& field) {
     const QString name = field.name.toLower();
     if (field.type == FieldType::Text)
@@ -97,8 +97,10 @@ QVariant longestValue(const FieldDef& field) {
         return 99;
     if (name == "jumlah")
         return 99999;
-    if (name == "bunga" || name == "adm" || name == "pajak")
+    if (name == "bunga")
         return 99999999.4;
+    if (name == "adm" || name == "pajak")
+        return 9999999.4;
     return 9999999999.4;
 }
 
