@@ -111,7 +111,6 @@ TfrmKartu::TfrmKartu(QWidget* parent)
     QFont saldoFont = edsaldo->font();
     saldoFont.setBold(true);
     edsaldo->setFont(saldoFont);
-    edsaldo->setText(core::formatFloat(QStringLiteral(",0;(,0)"), 0));
 
     auto header = [this, &label](const QString& caption, const QString& field, int x, int y) {
         label(caption, QRect(x, y, 120, 22));
@@ -219,6 +218,8 @@ void TfrmKartu::BatalExecute() {
     edrekening->setFocus();
     dm->qcaritab->close();
     dm->qkartutab->close();
+    // No balance beside no account: a teller would read it as the typed number's.
+    edsaldo->clear();
 }
 
 void TfrmKartu::RzToolButton1Click() {

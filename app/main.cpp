@@ -1,6 +1,7 @@
 #include "app/desk.h"
 #include "core/config.h"
 #include "core/formats.h"
+#include "core/toolkittexts.h"
 #include "login/uLogin.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     core::pinCNumbers();
+    core::installToolkitTexts();
     // The title names the program; every plain message box is captioned with it.
     QApplication::setApplicationName(QStringLiteral("Tabungan"));
     QApplication::setOrganizationName(QStringLiteral("BPR KORVENA"));

@@ -4,9 +4,23 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace {
+
+// A TCP port as the file writes it; 0 when it is none. The client library would take 0 for its
+// own default port and might reach another server.
+int portNumber(const QString& text) {
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    return ok && port >= 1 && port <= 65535 ? port : 0;
+}
+
+} // namespace
+
 QString DatabaseAlias::problem() const {
     if (hosts.isEmpty() && socket.isEmpty() && host.isEmpty())
         return QStringLiteral("Bagian [bpr] tidak menyebut socket maupun host server database");
+    if (!unusable.isEmpty())
+        return unusable;
     if (!ssl.isEmpty() && !sslRequired())
         return QStringLiteral("ssl di bagian [bpr] hanya mengenal nilai required, bukan %1")
             .arg(ssl);
@@ -42,7 +56,17 @@ void Config::load(const QString& path) {
         if (!host.trimmed().isEmpty())
             bpr.hosts << host.trimmed();
     bpr.host = ini.value("bpr/host").toString();
-    bpr.port = ini.value("bpr/port", 3306).toInt();
+    bpr.port = portNumber(ini.value("bpr/port", bpr.port).toString());
+    if (bpr.port == 0)
+        bpr.unusable =
+            QStringLiteral("port di bagian [bpr] harus berupa nomor port dari 1 sampai 65535");
+    for (const QString& entry : std::as_const(bpr.hosts)) {
+        const int colon = int(entry.lastIndexOf(QLatin1Char(':')));
+        if (bpr.unusable.isEmpty() && colon >= 0 && portNumber(entry.mid(colon + 1)) == 0)
+            bpr.unusable = QStringLiteral("hosts di bagian [bpr]: port pada %1 harus berupa nomor "
+                                          "port dari 1 sampai 65535")
+                               .arg(entry);
+    }
     bpr.socket = ini.value("bpr/socket").toString();
     bpr.database = ini.value("bpr/database", "bpr").toString();
     // The credentials fixed in the data module, unless the workstation names its own.

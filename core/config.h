@@ -31,6 +31,10 @@ struct DatabaseAlias {
     int readTimeout = 300;
     int writeTimeout = 300;
 
+    // A value of the file that cannot be used (a port that is no port), named when the file is
+    // read: each node of a cluster is connected to through a copy without the others.
+    QString unusable;
+
     bool sslRequired() const { return ssl == QLatin1String("required"); }
     // What keeps the settings from naming a connection, empty when nothing does.
     QString problem() const;

@@ -9,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -74,12 +75,21 @@ QVariant typedDecimal(const QSqlField& field, const QString& typed) {
     const core::TypedNumber number = core::parseTypedNumber(typed, fixed && scale == 0);
     if (fixed && scale == 0 && (number.text.isEmpty() || number.decimals > 0))
         refuseWholeNumber(field, typed);
-    if (number.text.isEmpty())
+    auto refuseNotNumber = [&] {
         refuse(QStringLiteral("Kolom %1 menerima angka seperti %2 atau %3, bukan %4")
                    .arg(field.name(), QLocale().toString(4.5),
                         QLocale().toString(1250000.75, 'f', 2), quoted(typed)));
-    if (!fixed)
-        return number.text.toDouble();
+    };
+    if (number.text.isEmpty())
+        refuseNotNumber();
+    if (!fixed) {
+        // Digits past the range of a double would read as infinity.
+        bool ok = false;
+        const double value = number.text.toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            refuseNotNumber();
+        return value;
+    }
     if (number.decimals > scale) {
         QString text = QStringLiteral("Kolom %1 menerima paling banyak %2 angka di belakang "
                                       "koma, bukan %3")

@@ -2,22 +2,34 @@
 
 #include "core/logincontext.h"
 
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QShowEvent>
+#include <QStyle>
+#include <algorithm>
 
 Tfrmadmin* frmadmin = nullptr;
 
 Tfrmadmin::Tfrmadmin(QWidget* parent) : QDialog(parent) {
     setObjectName("frmadmin");
     setWindowTitle(QStringLiteral("ADMINISTRATOR TABUNGAN"));
-    resize(277, 80);
-    // Its own place on the screen, not centred.
-    move(120, 140);
     Label1 = new QLabel(QStringLiteral("CABANG ID"), this);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(12, 24, 80, 24);
     RzEdit1 = new QLineEdit(this);
     RzEdit1->setObjectName("RzEdit1");
-    RzEdit1->setGeometry(96, 22, 160, 26);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(Label1);
+    layout->addWidget(RzEdit1, 1);
+    // At least the designed 277 x 80, wider where the controls or the title need it: the
+    // title beside the window manager's icon and buttons (a title bar's height each).
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) +
+                           4 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    resize(std::max({277, sizeHint().width(), titleWidth}), std::max(80, sizeHint().height()));
+    // Its own place on the screen, not centred.
+    move(120, 140);
 }
 
 void Tfrmadmin::showEvent(QShowEvent* event) {

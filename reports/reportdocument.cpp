@@ -16,6 +16,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -85,6 +86,28 @@ QGlyphRun glyphRun(const QRawFont& font, const QString& text, qreal* width) {
     run.setGlyphIndexes(indexes);
     run.setPositions(positions);
     return run;
+}
+
+// The text as it fits `room` on one line: whole, or cut where it still fits with "…" after it.
+QString fitted(const QRawFont& font, const QString& text, qreal room) {
+    qreal advance = 0;
+    glyphRun(font, text, &advance);
+    if (advance <= room)
+        return text;
+    const QString ellipsis = QStringLiteral("\u2026");
+    int low = 0; // fits
+    int high = int(text.size());
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        glyphRun(font, text.left(middle) + ellipsis, &advance);
+        (advance <= room ? low : high) = middle;
+    }
+    if (low > 0 && text[low - 1].isHighSurrogate())
+        --low;
+    QString kept = text.left(low);
+    while (kept.endsWith(QLatin1Char(' ')))
+        kept.chop(1);
+    return kept + ellipsis;
 }
 
 const qreal paddingV = 1.5 * pt;
@@ -172,8 +195,11 @@ void ReportDocument::readTable() {
     if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
         throw DataError(QStringLiteral("%1: %2").arg(path, query.lastError().databaseText()));
     QStringList present;
-    while (query.next())
+    QStringList types;
+    while (query.next()) {
         present << query.value(1).toString();
+        types << query.value(2).toString();
+    }
     auto column = [&](const QString& field) {
         for (const QString& name : std::as_const(present))
             if (name.compare(field, Qt::CaseInsensitive) == 0)
@@ -182,8 +208,16 @@ void ReportDocument::readTable() {
     };
 
     QStringList selected;
-    for (const ReportColumn& c : std::as_const(m_file.columns))
+    static const QRegularExpression sized(QStringLiteral("^VARCHAR\\((\\d+)\\)$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (const ReportColumn& c : std::as_const(m_file.columns)) {
         selected << column(c.field);
+        int size = 0;
+        for (int i = 0; i < present.size(); ++i)
+            if (present[i].compare(c.field, Qt::CaseInsensitive) == 0)
+                size = sized.match(types[i]).captured(1).toInt();
+        m_stagedSizes << size;
+    }
     QStringList order;
     if (!m_file.groupField.isEmpty()) {
         const QString group = m_file.groupPrefix > 0 ? QStringLiteral("substr(%1, 1, %2)")
@@ -358,8 +392,13 @@ QString ReportDocument::cellText(int row, int column) const {
         return QString();
     bool number = false;
     const double amount = value.toDouble(&number);
-    if (m_file.columns[column].format.isEmpty() || !number)
-        return value.toString();
+    if (m_file.columns[column].format.isEmpty() || !number) {
+        // Staging cuts a longer text to its field's size: a text that fills it was most likely
+        // cut there, and says so.
+        const QString text = value.toString();
+        const int size = m_stagedSizes.value(column);
+        return size > 0 && text.size() >= size ? text + QStringLiteral("\u2026") : text;
+    }
     return core::formatFloat(m_file.columns[column].format, amount);
 }
 
@@ -436,23 +475,9 @@ qreal ReportDocument::lineHeight(const Line& line) const {
                    .height() +
                2 * paddingV;
     }
+    // Every other line is one line high: a text too long for its column is cut with "…".
     const bool bold = line.kind != LineKind::Detail && line.kind != LineKind::Empty;
-    const QFontMetricsF& metrics = bold ? s.boldMetrics : s.plainMetrics;
-    qreal tallest = metrics.height();
-    for (const Cell& cell : cellsOf(line)) {
-        const qreal width = s.left[cell.last + 1] - s.left[cell.first] - 2 * paddingH;
-        if (cell.right || cell.text.isEmpty())
-            continue;
-        qreal advance = 0;
-        glyphRun(bold ? s.boldGlyphs : s.plainGlyphs, cell.text, &advance);
-        if (advance <= width)
-            continue;
-        tallest = qMax(tallest, metrics
-                                    .boundingRect(QRectF(0, 0, width, 1e6),
-                                                  Qt::AlignLeft | Qt::TextWordWrap, cell.text)
-                                    .height());
-    }
-    return tallest + 2 * paddingV;
+    return (bold ? s.boldMetrics : s.plainMetrics).height() + 2 * paddingV;
 }
 
 bool ReportDocument::layOut(int lines) {
@@ -518,26 +543,51 @@ void ReportDocument::paintLine(QPainter& painter, const Line& line, qreal y, qre
                                  : lightShade;
     if (shade.isValid())
         painter.fillRect(QRectF(0, y, s.width, height), shade);
-    const QFontMetricsF& metrics = plain ? s.plainMetrics : s.boldMetrics;
+    placeLine(line, y, [&painter](const PlacedText& text, const QGlyphRun& run) {
+        painter.drawGlyphRun(text.origin, run);
+    });
+}
+
+void ReportDocument::placeLine(
+    const Line& line, qreal y,
+    const std::function<void(const PlacedText&, const QGlyphRun&)>& place) const {
+    const Style& s = *m_style;
+    const bool plain = line.kind == LineKind::Detail || line.kind == LineKind::Empty;
     const QRawFont& glyphs = plain ? s.plainGlyphs : s.boldGlyphs;
-    const qreal baseline = y + paddingV + metrics.ascent();
+    const qreal baseline = y + paddingV + (plain ? s.plainMetrics : s.boldMetrics).ascent();
     for (const Cell& cell : cellsOf(line)) {
         if (cell.text.isEmpty())
             continue;
-        const qreal left = s.left[cell.first] + paddingH;
-        const qreal right = s.left[cell.last + 1] - paddingH;
+        const QRectF bounds(QPointF(s.left[cell.first] + paddingH, y),
+                            QPointF(s.left[cell.last + 1] - paddingH, y + lineHeight(line)));
+        PlacedText text{fitted(glyphs, cell.text, bounds.width()),
+                        cell.text,
+                        plain ? s.plain : s.bold,
+                        QPointF(),
+                        bounds,
+                        line.kind == LineKind::Headings,
+                        cell.right};
         qreal advance = 0;
-        const QGlyphRun run = glyphRun(glyphs, cell.text, &advance);
-        if (cell.right) {
-            painter.drawGlyphRun(QPointF(right - advance, baseline), run);
-        } else if (advance <= right - left) {
-            painter.drawGlyphRun(QPointF(left, baseline), run);
-        } else {
-            painter.setFont(plain ? s.plain : s.bold);
-            painter.drawText(QRectF(left, y + paddingV, right - left, height),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, cell.text);
-        }
+        const QGlyphRun run = glyphRun(glyphs, text.text, &advance);
+        text.origin = QPointF(cell.right ? bounds.right() - advance : bounds.left(), baseline);
+        place(text, run);
     }
+}
+
+QVector<ReportDocument::PlacedText> ReportDocument::placedTexts(int page) {
+    QVector<PlacedText> out;
+    if (!layOutTo(page))
+        return out;
+    auto collect = [&out](const PlacedText& text, const QGlyphRun&) { out << text; };
+    placeLine(Line{LineKind::Headings, 0}, m_style->headerHeight, collect);
+    qreal y = m_style->bodyTop;
+    const int first = m_pageStarts[page];
+    for (int i = first; i < first + lineCount(page); ++i) {
+        if (m_lines[i].kind != LineKind::Signatures)
+            placeLine(m_lines[i], y, collect);
+        y += m_heights[i];
+    }
+    return out;
 }
 
 bool ReportDocument::layOutTo(int page) {

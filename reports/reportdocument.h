@@ -4,13 +4,16 @@
 #include "reports/reportfile.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QPageLayout>
+#include <QRectF>
 #include <QVariant>
 #include <QVector>
 #include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
+class QGlyphRun;
 class QPainter;
 class QPrinter;
 
@@ -68,6 +71,20 @@ class ReportDocument {
     // What one page shows: header, column headings, its lines and its footer.
     QString pageText(int page);
 
+    // A text of a page's column headings or body as it is drawn: cut with "…" where the whole
+    // text does not fit, in its font, from `origin` on its baseline, inside `bounds` (its
+    // column, or the columns it spans, less the padding).
+    struct PlacedText {
+        QString text;
+        QString whole;
+        QFont font;
+        QPointF origin;
+        QRectF bounds;
+        bool heading;
+        bool number;
+    };
+    QVector<PlacedText> placedTexts(int page);
+
   private:
     enum class LineKind {
         Headings, // the column headings on top of every page
@@ -82,7 +99,7 @@ class ReportDocument {
         LineKind kind;
         int index; // the row of a detail, the group of a group heading or total
     };
-    // A text over columns first to last: numbers stay on one line at the right, texts wrap.
+    // A text over columns first to last, on one line: numbers at the right, texts at the left.
     struct Cell {
         QString text;
         int first;
@@ -114,6 +131,9 @@ class ReportDocument {
     QString lineText(const Line& line) const; // its cells separated by tabs
     qreal lineHeight(const Line& line) const;
     void paintLine(QPainter& painter, const Line& line, qreal y, qreal height) const;
+    // Where each text of the line goes; paintLine() draws there, placedTexts() tells.
+    void placeLine(const Line& line, qreal y,
+                   const std::function<void(const PlacedText&, const QGlyphRun&)>& place) const;
     int lineCount(int page) const;
     int paintPages(QPagedPaintDevice* device, const Progress& progress);
 
@@ -122,6 +142,7 @@ class ReportDocument {
     QDate m_day; // of the rows: {date} and {month}
     QDateTime m_printed;
     QVector<QVector<QVariant>> m_rows; // the columns' values, then the group's value
+    QVector<int> m_stagedSizes;        // of each column's field in its staging table, or 0
     std::unique_ptr<Source> m_source;  // while rows are left to read
     std::unique_ptr<Style> m_style;
 

@@ -98,6 +98,8 @@ class Reader {
                 if (!field.trimmed().isEmpty())
                     report.order << field.trimmed();
         } else if (key == "column") {
+            if (report.columns.size() == ReportFile::maxColumns)
+                fail(QStringLiteral("more than %1 columns").arg(ReportFile::maxColumns));
             report.columns << readColumn(parts(value, 4, 5));
         } else if (key == "total") {
             report.totalLabel = value;
@@ -118,7 +120,12 @@ class Reader {
         const auto match = left.match(p[0]);
         if (match.hasMatch()) {
             report.groupField = match.captured(1);
-            report.groupPrefix = match.captured(2).toInt();
+            // 0 or a number past an int would silently group by the whole field.
+            bool ok = false;
+            report.groupPrefix = match.captured(2).toInt(&ok);
+            if (!ok || report.groupPrefix < 1)
+                fail(QStringLiteral("in left(field,n) n is a whole number from 1, not %1")
+                         .arg(match.captured(2)));
         } else if (plain.match(p[0]).hasMatch()) {
             report.groupField = p[0];
         } else {
@@ -137,6 +144,11 @@ class Reader {
         column.width = p[3].toInt(&ok);
         if (!ok || column.width <= 0)
             fail(QStringLiteral("width \"%1\" is not a positive number").arg(p[3]));
+        // The layout adds the widths up: bounded, no line of columns outgrows an int.
+        if (column.width > ReportColumn::maxWidth)
+            fail(QStringLiteral("width %1 is more than %2")
+                     .arg(column.width)
+                     .arg(ReportColumn::maxWidth));
         const QString total = p.value(4);
         if (total == "sum")
             column.total = ReportColumn::Total::Sum;

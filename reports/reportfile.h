@@ -37,6 +37,7 @@
 // {value} the group's value.
 struct ReportColumn {
     enum class Total { None, Sum, Count };
+    static constexpr int maxWidth = 1000; // characters
     QString field;
     QString heading;
     QString format; // empty: the value as stored
@@ -45,6 +46,7 @@ struct ReportColumn {
 };
 
 struct ReportFile {
+    static constexpr int maxColumns = 100;
     QString table;
     QString query;
     QString bank;

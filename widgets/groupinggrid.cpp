@@ -695,6 +695,8 @@ GroupingGrid::GroupingGrid(QWidget* parent) : QWidget(parent) {
 GroupingGrid::~GroupingGrid() = default;
 
 void GroupingGrid::setDataset(Query* dataset, const QList<GridColumn>& columns) {
+    // Each opening brings rows of its own to fit (before the model shows them).
+    connect(dataset, &Query::opened, this, [this] { m_fitted = false; });
     m_model->setDataset(dataset, columns);
     for (int i = 0; i < columns.size(); ++i)
         if (columns[i].width > 0)
@@ -900,9 +902,10 @@ std::pair<int, int> extremeRows(const Column& column) {
 }
 } // namespace
 
-// Columns without a set width fit their header and their texts, once, when rows first arrive;
-// after that the widths are the user's. A number column is as wide as its widest value over
-// every row, so no amount is cut; a text column fits the first rows, up to a limit.
+// Columns without a set width fit their header and their texts when the rows of an opening
+// first arrive; until the next opening the widths are the user's. A number column is as wide
+// as its widest value over every row, so no amount is cut; a text column fits the first rows,
+// up to a limit.
 void GroupingGrid::fitColumns() {
     Query* dataset = m_model->dataset();
     if (m_fitted || !dataset || !dataset->isOpen() || dataset->isEmpty())

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/guard.h"
 #include "data/uDm.h"
+#include "login/uLogin.h"
 #include "tests/accounts/deskfixture.h"
 #include "tests/support/bankfixtures.h"
 #include "tests/support/recordingcanvas.h"
@@ -123,11 +124,11 @@ class TestKartu : public QObject {
             QCOMPARE(frmKartu->edsaldo->text(), QString("5,000"));
         } else {
             QCOMPARE(fx->dialogs.messages(), QStringList{"Nomor rekening tidak ditemukan !"});
-            // The reset: the number selected again, header and statement blank, balance kept.
+            // The reset: the number selected again, header, statement and balance blank.
             QCOMPARE(frmKartu->edrekening->selectedText(), typed);
             QCOMPARE(headerTexts(), QStringList(8, QString()));
             QCOMPARE(gridRows(), 0);
-            QCOMPARE(frmKartu->edsaldo->text(), QString("previous"));
+            QCOMPARE(frmKartu->edsaldo->text(), QString());
         }
     }
 
@@ -194,13 +195,47 @@ class TestKartu : public QObject {
         QCOMPARE(frmKartu->dbnama->text(), QString("Ani Lestari"));
     }
 
-    void failedLookupKeepsThePreviousBalance() {
+    // Whenever the card shows no account, no balance stands beside the number: a teller would
+    // read one customer's balance beside another number, or another teller's customer's.
+    void noBalanceBesideNoAccount_data() {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Batal") << "Batal";
+        QTest::newRow("a number not found") << "not found";
+        QTest::newRow("the card opened again") << "reopened";
+        QTest::newRow("the next user after logout and login") << "next user";
+    }
+    void noBalanceBesideNoAccount() {
+        QFETCH(QString, after);
         fixture::account(fx->db, "101000001", "Ani Lestari", 5000);
         transactions("101000001", 2);
+        frmmenu->KartuTabungan->trigger();
         lookup("101000001");
-        lookup("101000002");
+        QCOMPARE(frmKartu->edsaldo->text(), QString("2,000"));
+        if (after == "Batal") {
+            frmKartu->Batal->trigger();
+        } else if (after == "not found") {
+            lookup("101000002");
+        } else {
+            frmKartu->Tutup->trigger();
+            if (after == "next user") {
+                fx->db.exec("INSERT INTO petugas (petugasid, password, bagian, konsolidasi, nama) "
+                            "VALUES ('T02', 'pw2', 'TABUNGAN', 'TIDAK', 'Budi Santoso')");
+                frmmenu->LogoutExecute();
+                frmLogin->eduserid->setText("T02");
+                frmLogin->edpassword->setText("pw2");
+                frmLogin->NxButton1Click();
+                QVERIFY(frmmenu->isVisible());
+                QCOMPARE(frmmenu->eduserid->text(), QString("T02"));
+            }
+            frmmenu->KartuTabungan->trigger();
+        }
         QCOMPARE(headerTexts(), QStringList(8, QString()));
         QCOMPARE(gridRows(), 0);
+        QCOMPARE(frmKartu->edsaldo->text(), QString());
+        // The typed number stays, selected, and a lookup fills the balance again.
+        QCOMPARE(frmKartu->edrekening->selectedText(),
+                 after == "not found" ? QString("101000002") : QString("101000001"));
+        lookup("101000001");
         QCOMPARE(frmKartu->edsaldo->text(), QString("2,000"));
     }
 
@@ -238,7 +273,7 @@ class TestKartu : public QObject {
         QVERIFY(fx->dialogs.messages().isEmpty());
     }
 
-    void resetKeepsBalanceAndPrintPanel() {
+    void resetKeepsPrintPanel() {
         fixture::account(fx->db, "101000001", "Ani Lestari", 5000);
         lookup("101000001");
         frmKartu->RzToolButton4->trigger();
@@ -249,7 +284,7 @@ class TestKartu : public QObject {
         QVERIFY(!dm->qkartutab->isOpen());
         QCOMPARE(headerTexts(), QStringList(8, QString()));
         QCOMPARE(frmKartu->edrekening->selectedText(), QString("101000001"));
-        QCOMPARE(frmKartu->edsaldo->text(), QString("5,000"));
+        QCOMPARE(frmKartu->edsaldo->text(), QString());
         QVERIFY(!frmKartu->gbcet->isHidden());
         QCOMPARE(frmKartu->edtanggal->date(), QDate(2009, 3, 15));
         QCOMPARE(frmKartu->edbaris->text(), QString("7"));
@@ -270,7 +305,7 @@ class TestKartu : public QObject {
 
         frmmenu->KartuTabungan->trigger();
         QCOMPARE(frmKartu->edrekening->selectedText(), QString("101000001"));
-        QCOMPARE(frmKartu->edsaldo->text(), QString("5,000"));
+        QCOMPARE(frmKartu->edsaldo->text(), QString());
         QCOMPARE(frmKartu->dbnama->text(), QString());
         QVERIFY(frmKartu->gbcet->isVisible());
         QCOMPARE(frmKartu->edtanggal->date(), QDate(2009, 3, 15));

@@ -567,6 +567,19 @@ class TestMasterData : public QObject {
         QTest::newRow("INT: one beyond") << "frmprotab" << toInt << "MinimalBunga"
                                          << "2.147.483.648"
                                          << "" << intRange.arg("2.147.483.648");
+        // No column of the bank's schema is floating-point; a workstation's may be.
+        const QString toDouble = "ALTER TABLE protab MODIFY Adm DOUBLE";
+        const QString largest = "1" + QString(308, '0');
+        const QString beyond = "2" + QString(308, '0');
+        QTest::newRow("DOUBLE: largest power of ten")
+            << "frmprotab" << toDouble << "Adm" << largest << "1e308"
+            << "";
+        QTest::newRow("DOUBLE: beyond the range of a double")
+            << "frmprotab" << toDouble << "Adm" << beyond << "" << feeNotNumber.arg(beyond);
+        QTest::newRow("DOUBLE: decimal comma") << "frmprotab" << toDouble << "Adm"
+                                               << "1.250,5"
+                                               << "1250.5"
+                                               << "";
         account("deposit: grouped, with cents", "SetoranAwal", "75.000,50") << "75000.50"
                                                                             << "";
         account("block limit: dots between thousands", "BatasBlokir", "1.000.000") << "1000000.00"

@@ -1,3 +1,4 @@
+#include "accounts/uInfoS.h"
 #include "accounts/uOtorisasi.h"
 #include "app/umenu.h"
 #include "core/guard.h"
@@ -8,7 +9,9 @@
 #include "tests/support/deskreading.h"
 #include "widgets/groupinggrid.h"
 
+#include <QHeaderView>
 #include <QTest>
+#include <QTreeView>
 #include <memory>
 
 namespace {
@@ -77,6 +80,42 @@ class TestOtorisasi : public QObject {
         QCOMPARE(headers, (QStringList{"id", "cabang", "rekening", "sandi", "debet", "kredit",
                                        "saldo", "petugasid", "otorisasi"}));
         QCOMPARE(model->index(0, 8).data().toString(), QString("BELUM"));
+    }
+
+    // Every column is as wide as its widest value, also when the shared scratch query held
+    // another window's list (the total balance per product) before this list was first read.
+    void columnsFitTheirWidestValue_data() {
+        QTest::addColumn<bool>("otherListFirst");
+        QTest::newRow("first list of the scratch query") << false;
+        QTest::newRow("after the total balance window") << true;
+    }
+    void columnsFitTheirWidestValue() {
+        QFETCH(bool, otherListFirst);
+        fixture::transaction(fx->db, "101000000000000000000000000001", "2009-03-16 14:00:00", 0,
+                             1250000.75, 98765432.5, "BELUM");
+        fx->db.exec("UPDATE trantab SET petugasid='TELLER0101' WHERE otorisasi='BELUM'");
+        if (otherListFirst) {
+            frmmenu->InformasiSaldoProduk1->trigger();
+            frmInfoS->close();
+        }
+        TfrmOtorisasi window; // a grid that has not yet fitted its columns
+        window.show();
+        QTreeView* view = window.grid->view();
+        QAbstractItemModel* model = window.grid->model();
+        QVERIFY(model->rowCount() > 0);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            int widest = 0;
+            for (int r = 0; r < model->rowCount(); ++r)
+                widest = std::max(widest, view->fontMetrics().horizontalAdvance(
+                                              model->index(r, c).data().toString()));
+            const QString column = model->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(view->header()->sectionSize(c) >= widest + 6,
+                     qPrintable(QString("%1: %2 wide for a value of %3")
+                                    .arg(column)
+                                    .arg(view->header()->sectionSize(c))
+                                    .arg(widest)));
+        }
+        window.close();
     }
 
     void listOfTheWorkingBranch_data() {

@@ -111,16 +111,61 @@ class TestConnection : public QObject {
         QTest::addColumn<QString>("bpr");
         QTest::addColumn<QString>("client"); // where the server sees the client come from
         QTest::addColumn<QString>("error");
-        QTest::newRow("socket and host, as in README")
-            << "host=127.0.0.1\nport=1\nsocket=%SOCKET%" << "localhost" << "";
-        QTest::newRow("socket alone") << "socket=%SOCKET%" << "localhost" << "";
-        QTest::newRow("host and port") << "host=127.0.0.1\nport=%PORT%" << "127.0.0.1:" << "";
-        QTest::newRow("neither socket nor host")
-            << "port=%PORT%" << "" << "tidak menyebut socket maupun host";
-        QTest::newRow("ssl with a value it does not know")
-            << "socket=%SOCKET%\nssl=yes" << "" << "hanya mengenal nilai required";
-        QTest::newRow("read timeout that is no number")
-            << "socket=%SOCKET%\nread-timeout=lama" << "" << "jumlah detik";
+        QTest::newRow("socket and host, as in README") << "host=127.0.0.1\nport=1\nsocket=%SOCKET%"
+                                                       << "localhost"
+                                                       << "";
+        QTest::newRow("socket alone") << "socket=%SOCKET%"
+                                      << "localhost"
+                                      << "";
+        QTest::newRow("host and port") << "host=127.0.0.1\nport=%PORT%"
+                                       << "127.0.0.1:"
+                                       << "";
+        QTest::newRow("neither socket nor host") << "port=%PORT%"
+                                                 << ""
+                                                 << "tidak menyebut socket maupun host";
+        QTest::newRow("ssl with a value it does not know") << "socket=%SOCKET%\nssl=yes"
+                                                           << ""
+                                                           << "hanya mengenal nilai required";
+        QTest::newRow("read timeout that is no number") << "socket=%SOCKET%\nread-timeout=lama"
+                                                        << ""
+                                                        << "jumlah detik";
+        // A port that is none would reach the client library's default port, maybe another
+        // server's.
+        const QString port = "port di bagian [bpr] harus berupa nomor port dari 1 sampai 65535";
+        QTest::newRow("port empty") << "host=127.0.0.1\nport="
+                                    << "" << port;
+        QTest::newRow("port not a number") << "host=127.0.0.1\nport=33o6"
+                                           << "" << port;
+        QTest::newRow("port zero") << "host=127.0.0.1\nport=0"
+                                   << "" << port;
+        QTest::newRow("port negative") << "host=127.0.0.1\nport=-3306"
+                                       << "" << port;
+        QTest::newRow("port beyond 65535") << "host=127.0.0.1\nport=65536"
+                                           << "" << port;
+        QTest::newRow("port beyond an int") << "host=127.0.0.1\nport=4294970602"
+                                            << "" << port;
+        QTest::newRow("port with a socket") << "socket=%SOCKET%\nport=x"
+                                            << "" << port;
+        QTest::newRow("port of a cluster") << "hosts=127.0.0.1\nport="
+                                           << "" << port;
+        QTest::newRow("port of a hosts entry empty")
+            << "hosts=127.0.0.1:%PORT%,127.0.0.2:"
+            << ""
+            << "hosts di bagian [bpr]: port pada 127.0.0.2: harus";
+        QTest::newRow("port of a hosts entry not a number")
+            << "hosts=127.0.0.1:33o6"
+            << ""
+            << "hosts di bagian [bpr]: port pada 127.0.0.1:33o6 harus";
+        QTest::newRow("port of a hosts entry beyond 65535")
+            << "hosts=127.0.0.1:70000,127.0.0.1:%PORT%"
+            << ""
+            << "hosts di bagian [bpr]: port pada 127.0.0.1:70000 harus";
+        QTest::newRow("hosts entry with its own port") << "hosts=127.0.0.1:%PORT%"
+                                                       << "127.0.0.1:"
+                                                       << "";
+        QTest::newRow("hosts entry on the port= of the file") << "hosts=127.0.0.1\nport=%PORT%"
+                                                              << "127.0.0.1:"
+                                                              << "";
     }
     void workstationFile() {
         QFETCH(QString, bpr);
@@ -203,12 +248,13 @@ class TestConnection : public QObject {
     void encryptedLink_data() {
         QTest::addColumn<QString>("bpr");
         QTest::addColumn<QString>("error");
-        QTest::newRow("server with TLS") << "" << "";
+        QTest::newRow("server with TLS") << ""
+                                         << "";
         QTest::newRow("server without TLS")
             << "host=127.0.0.1\nport=%PORT%\nssl=required\nssl-ca=%TLSDIR%/ca-cert.pem"
             << "tidak menawarkan koneksi terenkripsi";
-        QTest::newRow("certificate of another authority")
-            << "ssl-ca=%FILES%/another-ca.pem" << "self-signed certificate";
+        QTest::newRow("certificate of another authority") << "ssl-ca=%FILES%/another-ca.pem"
+                                                          << "self-signed certificate";
     }
     void encryptedLink() {
         QFETCH(QString, bpr);

@@ -7,6 +7,8 @@
 #include "tests/support/desksession.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QTest>
 #include <memory>
 
@@ -276,6 +278,41 @@ class TestLogin : public QObject {
         frmmenu->InformasiSaldoProduk1->trigger();
         QVERIFY(session->dialogs.errors().isEmpty());
         QCOMPARE(session->totals(), listed);
+    }
+
+    // The window has room for its title and its controls, whatever the fonts.
+    void branchOverrideFitsItsContents_data() {
+        QTest::addColumn<int>("points");
+        QTest::newRow("the usual font") << 0;
+        QTest::newRow("a large font") << 16;
+    }
+    void branchOverrideFitsItsContents() {
+        QFETCH(int, points);
+        const QFont usual = QApplication::font();
+        if (points > 0) {
+            QFont large = usual;
+            large.setPointSize(points);
+            QApplication::setFont(large);
+        }
+        Tfrmadmin window;
+        QApplication::setFont(usual);
+        QFont titleFont = window.font();
+        titleFont.setBold(true);
+        const int title = QFontMetrics(titleFont).horizontalAdvance("ADMINISTRATOR TABUNGAN");
+        QVERIFY2(window.width() >
+                     title + 2 * window.style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                 qPrintable(QString("%1 wide for a title of %2").arg(window.width()).arg(title)));
+        QVERIFY(window.width() >= 277);
+        QVERIFY(window.height() >= 80);
+        window.show();
+        for (QWidget* control : std::initializer_list<QWidget*>{window.Label1, window.RzEdit1}) {
+            QVERIFY(window.rect().contains(control->geometry()));
+            QVERIFY(control->width() >= control->minimumSizeHint().width());
+        }
+        QVERIFY(window.Label1->width() >=
+                window.Label1->fontMetrics().horizontalAdvance(window.Label1->text()));
+        QVERIFY(!window.Label1->geometry().intersects(window.RzEdit1->geometry()));
+        window.hide();
     }
 
     void overrideEndsAtTheNextLogin() {

@@ -1,6 +1,7 @@
 #include "core/config.h"
 #include "core/dataerror.h"
 #include "core/formats.h"
+#include "core/toolkittexts.h"
 #include "data/query.h"
 #include "reports/localtable.h"
 #include "reports/refill.h"
@@ -13,14 +14,19 @@
 #include "tests/support/reportfakes.h"
 #include "tests/support/testdb.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -76,6 +82,35 @@ QList<QStringList> tellerRows(int from, int to, const QString& debet) {
     return rows;
 }
 
+// The full-size bank's longest value of a staged field: text filling its field, balances in the
+// billions, a month's interest of such a balance, a fee and a tax ten times smaller, rates below
+// 100 and counts of the whole bank's accounts.
+QVariant longestValue(const FieldDef& field) {
+    const QString name = field.name.toLower();
+    if (field.type == FieldType::Text)
+        return QString("MUHAMAD SUPRIYADI KURNIAWAN, JL. BABAKAN SIRNA NO. 250 RT 9/RW 12, "
+                       "KP. CIPEUNDEUY, DESA KARANGTENGAH")
+            .left(field.size > 0 ? field.size : 100);
+    if (name == "sukubunga")
+        return 99.99;
+    if (name == "kelompok")
+        return 99;
+    if (name == "jumlah")
+        return 99999;
+    if (name == "bunga")
+        return 99999999.4;
+    if (name == "adm" || name == "pajak")
+        return 9999999.4;
+    return 9999999999.4;
+}
+
+// What the tax list reads from the nominative view.
+const QList<FieldDef> taxListFields{
+    {"cabang", FieldType::Text, 3}, {"rekening", FieldType::Text, 30},
+    {"nama", FieldType::Text, 30},  {"produkid", FieldType::Text, 10},
+    {"SALDO", FieldType::Float},    {"bunga", FieldType::Float},
+    {"Pajak", FieldType::Float}};
+
 } // namespace
 
 class TestReports : public QObject {
@@ -100,6 +135,7 @@ class TestReports : public QObject {
   private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+        core::installToolkitTexts(); // as the program does at start
         db = std::make_unique<TestDb>("reports");
         Config::instance().reportFolder = QStringLiteral(TABUNGAN_SOURCE_DIR "/reports/files");
         dialogs = std::make_unique<RecordingDialogs>();
@@ -457,6 +493,19 @@ class TestReports : public QObject {
                                        << "line 2: a column total is sum or count";
         QTest::newRow("group expression") << table + column + "group: upper(nama)\n"
                                           << "line 3: a group is a field or left(field,n)";
+        QTest::newRow("left of no characters")
+            << table + column + "group: left(rekening,0)\n"
+            << "line 3: in left(field,n) n is a whole number from 1, not 0";
+        QTest::newRow("left beyond an int")
+            << table + column + "group: left(rekening, 4294967297)\n"
+            << "line 3: in left(field,n) n is a whole number from 1, not 4294967297";
+        QTest::newRow("width beyond the bound")
+            << table + column + "column: debet | Debet | ,0 | 2000000000\n"
+            << "line 3: width 2000000000 is more than 1000";
+        QTest::newRow("width beyond an int") << table + "column: debet | Debet | ,0 | 4294967297\n"
+                                             << "line 2: width \"4294967297\" is not a positive";
+        QTest::newRow("too many columns")
+            << table + column.repeated(101) << "line 102: more than 100 columns";
         QTest::newRow("page") << table + column + "page: A3\n"
                               << "line 3: page is portrait or landscape";
         QTest::newRow("no table") << column << ": a report reads a table or a query";
@@ -647,6 +696,144 @@ class TestReports : public QObject {
         QCOMPARE(window->currentPage(), 2);
         window->closeAction->trigger();
         QVERIFY(!window->isVisible());
+    }
+
+    // Every report file laid out over the full-size bank's longest values, a thousand rows of
+    // them so that the totals reach the bank's (trillions of rupiah): no text drawn crosses the
+    // bounds of its column, a text too long ends with "…", and numbers and headings have room to
+    // show whole.
+    void longestValuesStayInTheirColumns_data() {
+        QTest::addColumn<QString>("file");
+        for (const char* name :
+             {"tabcabT.rpt", "tabcabTK.rpt", "tactab.rpt", "REKAPTAB.rpt", "nomitabcab.rpt",
+              "nomitabK.rpt", "form5K.rpt", "form5C.rpt", "pajaktabcab.rpt"})
+            QTest::newRow(name) << QString(name);
+    }
+    void longestValuesStayInTheirColumns() {
+        QFETCH(QString, file);
+        const int rows = 1000;
+        QString path = QDir(Config::instance().reportFolder).filePath(file);
+        const ReportFile report = ReportFile::read(path);
+        QTemporaryDir folder;
+        if (report.table.isEmpty()) {
+            // The tax list reads the central database: the same list from literal rows.
+            QStringList items;
+            for (const FieldDef& field : taxListFields) {
+                const QVariant value = longestValue(field);
+                items << (field.type == FieldType::Text
+                              ? "'" + value.toString() + "'"
+                              : QString::number(value.toDouble(), 'f', 2)) +
+                             " as " + field.name;
+            }
+            QFile original(path);
+            QVERIFY(original.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(original.readAll());
+            const QString digits = "(select 0 as n union all select 1 union all select 2 union "
+                                   "all select 3 union all select 4 union all select 5 union all "
+                                   "select 6 union all select 7 union all select 8 union all "
+                                   "select 9)";
+            text.replace(report.query,
+                         QString("select %1 from %2 a, %2 b, %2 c").arg(items.join(", "), digits));
+            path = folder.filePath(file);
+            writeFile(path, text);
+        } else {
+            const QList<FieldDef> fields = report.table == "tran.db" ? staging::tranFields()
+                                           : report.table == "rekaptab.db"
+                                               ? staging::rekaptabFields()
+                                           : report.table == "form5.db" ? staging::form5Fields()
+                                                                        : staging::nomitabFields();
+            LocalTable table(report.table);
+            table.createIfMissing(fields);
+            refill::empty(table);
+            for (int r = 0; r < rows; ++r) {
+                table.append();
+                for (const FieldDef& field : fields)
+                    table.setField(field.name, longestValue(field));
+                table.post();
+            }
+            table.close();
+        }
+        QStringList faults;
+        try {
+            ReportDocument document(path);
+            document.layOutAll();
+            QCOMPARE(document.rowCount(), rows);
+            for (int page : {0, document.pageCount() - 1}) {
+                const QVector<ReportDocument::PlacedText> texts = document.placedTexts(page);
+                QVERIFY(!texts.isEmpty());
+                for (const ReportDocument::PlacedText& text : texts) {
+                    const qreal width = QFontMetricsF(text.font).horizontalAdvance(text.text);
+                    const QString where =
+                        QString("\"%1\" drawn from %2 to %3, its column from %4 to %5")
+                            .arg(text.text)
+                            .arg(text.origin.x())
+                            .arg(text.origin.x() + width)
+                            .arg(text.bounds.left())
+                            .arg(text.bounds.right());
+                    if (text.origin.x() < text.bounds.left() - 1 ||
+                        text.origin.x() + width > text.bounds.right() + 1)
+                        faults << "crosses its column: " + where;
+                    if (text.text != text.whole &&
+                        (text.heading || text.number || !text.text.endsWith(QChar(0x2026))))
+                        faults << "cut: " + where;
+                }
+            }
+        } catch (const DataError& e) {
+            QFAIL(qPrintable(e.text()));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+    }
+
+    // "Simpan PDF" and "Cetak" open the toolkit's own dialogs: they speak Indonesian too.
+    void toolkitDialogsSpeakIndonesian_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("texts"); // of labels and buttons, as the dialog shows them
+        QTest::addColumn<QStringList>("english");
+        QTest::newRow("Simpan PDF")
+            << "export"
+            << QStringList{"Cari di:", "&Nama berkas:", "Jenis berkas:", "&Simpan", "Batal"}
+            << QStringList{"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"};
+        QTest::newRow("Cetak") << "print"
+                               << QStringList{"&Cetak", "Batal", "&Opsi >>", "P&roperti", "&Nama:"}
+                               << QStringList{"&Print", "Cancel", "&Options >>", "P&roperties",
+                                              "&Name:"};
+    }
+    void toolkitDialogsSpeakIndonesian() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, english);
+        fillTran({{"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"}});
+        reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA");
+        ReportWindow* window = lastReportWindow();
+        QVERIFY(window);
+        QStringList shown;
+        QTimer::singleShot(0, [&shown] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->isVisibleTo(dialog))
+                    shown << label->text();
+            for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->isVisibleTo(dialog))
+                    shown << button->text();
+            for (const QGroupBox* box : dialog->findChildren<QGroupBox*>())
+                if (box->isVisibleTo(dialog))
+                    shown << box->title();
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        (command == "export" ? window->exportAction : window->printAction)->trigger();
+        window->close();
+        for (const QString& text : texts)
+            QVERIFY2(shown.contains(text), qPrintable(shown.join(" | ")));
+        for (const QString& text : english)
+            QVERIFY2(!shown.contains(text), qPrintable(shown.join(" | ")));
+    }
+
+    // The confirmations keep the "Yes" and "No" the windows name.
+    void confirmationsKeepYesAndNo() {
+        QMessageBox box(QMessageBox::Question, "Tabungan", "Lanjut?",
+                        QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QString("&Yes"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QString("&No"));
     }
 
     // A window printing while it is modal: its preview comes on top and takes input; with no
