@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -903,14 +904,19 @@ std::pair<int, int> extremeRows(const Column& column) {
 } // namespace
 
 // Columns without a set width fit their header and their texts when the rows of an opening
-// first arrive; until the next opening the widths are the user's. A number column is as wide
-// as its widest value over every row, so no amount is cut; a text column fits the first rows,
-// up to a limit.
+// first arrive. A number column is as wide as its widest value over every row, so no amount is
+// cut; a text column fits the first rows, up to a limit. A later opening only widens a column
+// for its new rows: what the user widened stays.
 void GroupingGrid::fitColumns() {
     Query* dataset = m_model->dataset();
     if (m_fitted || !dataset || !dataset->isOpen() || dataset->isEmpty())
         return;
     m_fitted = true;
+    const bool again = std::exchange(m_everFitted, true);
+    auto resize = [&](int section, int width) {
+        m_header->resizeSection(section,
+                                again ? std::max(width, m_header->sectionSize(section)) : width);
+    };
     const QFontMetrics cells(m_view->font());
     const QFontMetrics headers(m_header->font());
     const int rows = std::min(dataset->recordCount(), 200);
@@ -921,7 +927,7 @@ void GroupingGrid::fitColumns() {
         int width = headers.horizontalAdvance(caption(columns[i])) + 28; // and the sort arrow
         const int field = dataset->fieldIndex(columns[i].field);
         if (field < 0) {
-            m_header->resizeSection(i, width);
+            resize(i, width);
             continue;
         }
         const Column& column = dataset->column(field);
@@ -935,11 +941,11 @@ void GroupingGrid::fitColumns() {
             const auto [low, high] = extremeRows(column);
             fit(low);
             fit(high);
-            m_header->resizeSection(i, width);
+            resize(i, width);
             continue;
         }
         for (int row = 0; row < rows; ++row)
             fit(row);
-        m_header->resizeSection(i, std::min(width, 320));
+        resize(i, std::min(width, 320));
     }
 }

@@ -78,4 +78,5 @@ class GroupingGrid : public QWidget {
     bool m_syncing = false;
     bool m_followPending = false;
     bool m_fitted = false;
+    bool m_everFitted = false; // later fits only widen
 };

@@ -115,6 +115,10 @@ class TestOtorisasi : public QObject {
                                     .arg(view->header()->sectionSize(c))
                                     .arg(widest)));
         }
+        // A column the user widened stays so after the list is read again.
+        view->header()->resizeSection(3, 300);
+        window.Batal->trigger();
+        QCOMPARE(view->header()->sectionSize(3), 300);
         window.close();
     }
 
