@@ -6,6 +6,7 @@
 #include "core/guard.h"
 #include "core/logincontext.h"
 #include "daily/laporanharian.h"
+#include "data/audit.h"
 #include "data/claim.h"
 #include "data/connection.h"
 #include "data/uDm.h"
@@ -179,8 +180,12 @@ void Tfrmrekaptab::post(const QString& branch, const QString& day) {
                                            "ditulis.")
                                 .arg(branch, day),
                             postedMeanwhile);
+        double debet = 0;
+        double kredit = 0;
         rt->first();
         while (!rt->eof()) {
+            debet += rt->fieldByName("debet").asFloat();
+            kredit += rt->fieldByName("kredit").asFloat();
             Query* q = dm->qtran;
             q->close();
             q->prepare();
@@ -198,6 +203,10 @@ void Tfrmrekaptab::post(const QString& branch, const QString& day) {
             q->execSql();
             rt->next();
         }
+        audit::record(userId, branch, audit::posting, branch + QLatin1Char(' ') + day,
+                      QStringLiteral("baris=%1 debet=%2 kredit=%3")
+                          .arg(rt->recordCount())
+                          .arg(audit::amount(debet), audit::amount(kredit)));
         connection.commit([&claim] { return claim.landed(); });
     } catch (...) {
         connection.rollback();

@@ -168,6 +168,9 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qpostingbaru = query("qpostingbaru", {
         "insert into postingharian (cabang, hari, jalan, petugasid, baris, token)",
         "values (:cabang, :hari, 1, :petugasid, :baris, :token)"});
+    qjejak = query("qjejak", {
+        "insert into jejakaudit (petugasid, cabang, workstation, aksi, objek, rincian)",
+        "values (:petugasid, :cabang, :workstation, :aksi, :objek, :rincian)"});
     qpostinglagi = query("qpostinglagi", {
         "update postingharian set jalan=jalan+1, petugasid=:petugasid, baris=:baris, token=:token",
         "where cabang=:cabang and hari=:hari and jalan=:jalan"});

@@ -40,6 +40,7 @@ class Tdm : public QObject {
     Query* qposting;     // the claim of a branch's day posted: who, when, how many lines
     Query* qpostingbaru; // claims a branch's day for its first posting
     Query* qpostinglagi; // claims a further posting over the number of postings seen
+    Query* qjejak;       // one row of the audit trail
     Query* qptran;       // the transactions of one branch with day, month and year
     Query* qck;          // scratch: the transactions of an account after a date
     Query* qRT;          // daily recap of one branch by ledger account

@@ -4,6 +4,8 @@
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
+#include "core/logincontext.h"
+#include "data/audit.h"
 #include "data/claim.h"
 #include "data/connection.h"
 #include "data/insertbatch.h"
@@ -147,8 +149,18 @@ QVariant rupiah(qint64 cents) {
         .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
-void writeRows(Query& list, const QHash<QString, qint64>& balances, const QString& userId,
-               QProgressDialog& progress) {
+// What a run wrote, in whole rupiah.
+struct Written {
+    int accounts = 0;
+    qint64 rows = 0;
+    qint64 bunga = 0;
+    qint64 adm = 0;
+    qint64 pajak = 0;
+};
+
+Written writeRows(Query& list, const QHash<QString, qint64>& balances, const QString& userId,
+                  QProgressDialog& progress) {
+    Written written;
     InsertBatch batch(*dm->qinstrantab);
     const int cCabang = column(list, "cabang");
     const int cRekening = column(list, "rekening");
@@ -178,18 +190,29 @@ void writeRows(Query& list, const QHash<QString, qint64>& balances, const QStrin
                     QStringLiteral("Rekening %1: saldo kosong, Proses Aplikasi Bunga dibatalkan.")
                         .arg(rekening));
             qint64 balance = *current;
+            ++written.accounts;
             // One row of qinstrantab: p0, p2 to p8.
             auto add = [&](const QString& sandi, qint64 debet, qint64 kredit) {
                 balance += (kredit - debet) * 100;
+                ++written.rows;
                 batch.add(
                     {cabang, rekening, sandi, debet, kredit, rupiah(balance), sumberDana, userId});
             };
-            if (interest)
-                add(QStringLiteral("31"), 0, core::roundHalfEven(figure(bunga, "bunga", rekening)));
-            if (fee)
-                add(QStringLiteral("41"), core::roundHalfEven(figure(adm, "adm", rekening)), 0);
-            if (tax)
-                add(QStringLiteral("51"), core::roundHalfEven(figure(pajak, "pajak", rekening)), 0);
+            if (interest) {
+                const qint64 amount = core::roundHalfEven(figure(bunga, "bunga", rekening));
+                add(QStringLiteral("31"), 0, amount);
+                written.bunga += amount;
+            }
+            if (fee) {
+                const qint64 amount = core::roundHalfEven(figure(adm, "adm", rekening));
+                add(QStringLiteral("41"), amount, 0);
+                written.adm += amount;
+            }
+            if (tax) {
+                const qint64 amount = core::roundHalfEven(figure(pajak, "pajak", rekening));
+                add(QStringLiteral("51"), amount, 0);
+                written.pajak += amount;
+            }
         }
         if ((row + 1) % step == 0 || row + 1 == total) {
             progress.setLabelText(QStringLiteral("Aplikasi Bunga: %1 dari %2 rekening")
@@ -198,6 +221,7 @@ void writeRows(Query& list, const QHash<QString, qint64>& balances, const QStrin
         }
     }
     batch.finish();
+    return written;
 }
 
 // The progress of a run: no close button, and neither Esc nor the window manager closes it,
@@ -259,7 +283,14 @@ void applyInterest(Query& list, const QString& listMonth, const QString& userId,
         // Midnight may have passed since the question.
         if (const QString other = otherMonth(listMonth, readMonth()); !other.isEmpty())
             throw DataError(other);
-        writeRows(list, lockBalances(), userId, progress);
+        const Written written = writeRows(list, lockBalances(), userId, progress);
+        audit::record(userId, LoginContext::instance().branch(), audit::monthEnd, month.key,
+                      QStringLiteral("rekening=%1 transaksi=%2 bunga=%3 adm=%4 pajak=%5")
+                          .arg(written.accounts)
+                          .arg(written.rows)
+                          .arg(written.bunga)
+                          .arg(written.adm)
+                          .arg(written.pajak));
         connection.commit([&claim] { return claim.landed(); });
     } catch (const DataError& e) {
         connection.rollback();

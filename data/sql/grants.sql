@@ -43,3 +43,6 @@ GRANT SELECT, INSERT (bulan, jalan, petugasid, token), UPDATE (jalan, petugasid,
 GRANT SELECT, INSERT (cabang, hari, jalan, petugasid, baris, token),
       UPDATE (jalan, petugasid, baris, token)
     ON postingharian TO tabungan_client;
+-- The audit trail: written and read, never changed or deleted.
+GRANT SELECT, INSERT (petugasid, cabang, workstation, aksi, objek, rincian)
+    ON jejakaudit TO tabungan_client;

@@ -35,3 +35,20 @@ CREATE TABLE IF NOT EXISTS postingharian (
     token     CHAR(32)    DEFAULT NULL,
     PRIMARY KEY (cabang, hari)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The audit trail: who did what, when and where, for years. Rows are only ever added: the
+-- workstation account may insert and read them, never change or delete one. The time and the
+-- id are the server's.
+CREATE TABLE IF NOT EXISTS jejakaudit (
+    id          BIGINT       NOT NULL AUTO_INCREMENT,
+    waktu       DATETIME(3)  NOT NULL DEFAULT CURRENT_TIMESTAMP(3),
+    petugasid   VARCHAR(30)  DEFAULT NULL,
+    cabang      VARCHAR(10)  DEFAULT NULL,
+    workstation VARCHAR(64)  DEFAULT NULL,
+    aksi        VARCHAR(30)  NOT NULL,
+    objek       VARCHAR(100) DEFAULT NULL,
+    rincian     TEXT         DEFAULT NULL,
+    PRIMARY KEY (id),
+    KEY jejakaudit_waktu (waktu),
+    KEY jejakaudit_petugas (petugasid, waktu)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

@@ -10,6 +10,7 @@
 #include "widgets/groupinggrid.h"
 
 #include <QHeaderView>
+#include <QSysInfo>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -180,7 +181,35 @@ class TestOtorisasi : public QObject {
                  QStringList{"Transaksi sudah diotorisasi oleh petugas lain."});
         QVERIFY(fx->dialogs.errors().isEmpty());
         QCOMPARE(marker(chosen).toString(), QString("T02")); // the first stamp stays
+        QCOMPARE(fx->db.count("jejakaudit"), 0);
         QCOMPARE(deskreading::pendingIds(), pending101.mid(1));
+    }
+
+    // Each authorization leaves its trail row in the same transaction as the stamp; one by the
+    // teller who booked the transaction is marked as such.
+    void authorizationTrail_data() {
+        QTest::addColumn<QString>("officer");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("another officer") << "T01"
+                                         << "OTORISASI";
+        QTest::newRow("the teller who booked it") << "TL101"
+                                                  << "OTORISASI SENDIRI";
+    }
+    void authorizationTrail() {
+        QFETCH(QString, officer);
+        QFETCH(QString, action);
+        LoginContext::instance().setUserId(officer);
+        frmmenu->OtorisasiTransaksi1->trigger();
+        authorize();
+        const int chosen = pending101[0];
+        QCOMPARE(marker(chosen).toString(), officer);
+        QCOMPARE(fx->db
+                     .scalar("SELECT CONCAT_WS('|', petugasid, cabang, workstation, aksi, "
+                             "objek, rincian) FROM jejakaudit")
+                     .toString(),
+                 QString("%1|101|%2|%3|%4|debet=0 kredit=100 petugas=TL101")
+                     .arg(officer, QSysInfo::machineHostName(), action)
+                     .arg(chosen));
     }
 
     void userIdIsStoredAsTyped() {

@@ -415,6 +415,14 @@ class TestDaily : public QObject {
                             "postingharian")
                      .toString(),
                  QString("301|2025-07-14|1|KABAG|2"));
+        // The trail row, with the totals of what was posted.
+        QCOMPARE(db->scalar("SELECT CONCAT_WS('|', petugasid, cabang, aksi, objek, rincian) FROM "
+                            "jejakaudit")
+                     .toString(),
+                 QString("KABAG|301|POSTING HARIAN|301 2025-07-14|baris=2 debet=%1 kredit=%1")
+                     .arg(db->scalar("SELECT TRIM(TRAILING '.00' FROM ROUND(SUM(debet), 2)) "
+                                     "FROM harian")
+                              .toString()));
     }
 
     // A day's recap is posted once: posting it again says who posted it, and writes on Yes.
@@ -573,6 +581,7 @@ class TestDaily : public QObject {
         QCOMPARE(dialogs->messages(), QStringList{"Proses Posting Gagal dilakukan ...."});
         QVERIFY(dialogs->errors().isEmpty());
         QCOMPARE(db->count("harian"), 0);
+        QCOMPARE(db->count("jejakaudit"), 0);
         QCOMPARE(dm->qRT->recNo(), 1); // on the failing line, not refreshed
         // The connection is usable again afterwards.
         db->exec("INSERT INTO rekkas (cabang, rekening) VALUES ('301', '101.01.301')");

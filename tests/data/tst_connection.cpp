@@ -227,6 +227,11 @@ class TestConnection : public QObject {
         QTest::newRow("change an account's key") << "update tabungan set Id = Id + 1000";
         QTest::newRow("open an account under a chosen key")
             << "insert into tabungan (Id, rekening) values (999, '101.98')";
+        // The audit trail is only ever added to, at the server's time.
+        QTest::newRow("change the trail") << "update jejakaudit set aksi = 'X'";
+        QTest::newRow("delete the trail") << "delete from jejakaudit";
+        QTest::newRow("date a trail row")
+            << "insert into jejakaudit (waktu, aksi) values ('2020-01-01', 'LOGIN')";
     }
     void accountMayNot() {
         QFETCH(QString, statement);

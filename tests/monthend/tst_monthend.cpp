@@ -561,6 +561,7 @@ class TestMonthend : public QObject {
         QCOMPARE(dialogs->errors(), QStringList{error});
         QCOMPARE(db->count("trantab"), 0);
         QCOMPARE(db->count("aplikasibunga"), 0);
+        QCOMPARE(db->count("jejakaudit"), 0);
     }
 
     // The whole bank through the view: amounts as written, balances chaining from each
@@ -676,6 +677,26 @@ class TestMonthend : public QObject {
         QCOMPARE(dialogs->texts("confirm").size(), 2);
         QCOMPARE(db->scalar("SELECT COUNT(*) FROM trantab WHERE rekening = '101.01.1'").toInt(), 3);
         QCOMPARE(db->scalar("SELECT jalan FROM aplikasibunga").toInt(), before.isEmpty() ? 2 : 3);
+    }
+
+    // The run's trail row is written in its transaction: the month, accounts, rows and the
+    // totals as written; a run that rolls back leaves none.
+    void monthEndTrail() {
+        Query list("list");
+        openList(list, listSql({"101|101.01.1|900|25.5|100|5.25", "201|201.01.2|1000|2.5|0|0",
+                                "301|301.01.3|500|0|0|0"}));
+        apply(list);
+        QCOMPARE(dialogs->errors(), QStringList{});
+        QCOMPARE(db->scalar("SELECT CONCAT_WS('|', petugasid, aksi, objek, rincian) FROM "
+                            "jejakaudit")
+                     .toString(),
+                 QString("KABAG|APLIKASI BUNGA|%1|rekening=2 transaksi=4 bunga=28 adm=100 "
+                         "pajak=5")
+                     .arg(db->scalar("SELECT " + thisMonth).toString()));
+        QCOMPARE(db->scalar("SELECT CONCAT_WS('|', SUM(kredit), SUM(debet), COUNT(*)) FROM "
+                            "trantab")
+                     .toString(),
+                 QString("28.00|105.00|4"));
     }
 
     // A teller books on the account after the list was read: before the run, or while the run
@@ -797,6 +818,7 @@ class TestMonthend : public QObject {
                                   "101 101.01.1 41 100.00 0.00 825.50"};
         QCOMPARE(trantabRows(), saved ? written : QStringList{});
         QCOMPARE(db->count("aplikasibunga"), saved ? 1 : 0);
+        QCOMPARE(db->count("jejakaudit"), saved ? 1 : 0);
 
         // Pressed again: a saved month asks its second question, an unsaved one writes now.
         dialogs->clear();

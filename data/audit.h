@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// The audit trail (jejakaudit): one row per money or access action, with the server's time,
+// the staff ID, the working branch and the workstation. A command that writes in a transaction
+// records inside it, so the row commits or rolls back with what it records.
+namespace audit {
+
+// Actions as stored.
+inline const QString login = QStringLiteral("LOGIN");
+inline const QString loginRefused = QStringLiteral("LOGIN DITOLAK");
+inline const QString authorization = QStringLiteral("OTORISASI");
+inline const QString selfAuthorization = QStringLiteral("OTORISASI SENDIRI");
+inline const QString posting = QStringLiteral("POSTING HARIAN");
+inline const QString monthEnd = QStringLiteral("APLIKASI BUNGA");
+
+// Writes a row for the user and branch of the login context.
+void record(const QString& action, const QString& object, const QString& details);
+// The same for a user who is not (or not yet) the login context's.
+void record(const QString& userId, const QString& branch, const QString& action,
+            const QString& object, const QString& details);
+
+// An amount for the details: locale-free, with its cents only when it has some.
+QString amount(double value);
+
+} // namespace audit
