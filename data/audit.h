@@ -14,6 +14,9 @@ inline const QString authorization = QStringLiteral("OTORISASI");
 inline const QString selfAuthorization = QStringLiteral("OTORISASI SENDIRI");
 inline const QString posting = QStringLiteral("POSTING HARIAN");
 inline const QString monthEnd = QStringLiteral("APLIKASI BUNGA");
+inline const QString gridInsert = QStringLiteral("TAMBAH DATA");
+inline const QString gridChange = QStringLiteral("UBAH DATA");
+inline const QString gridDelete = QStringLiteral("HAPUS DATA");
 
 // Writes a row for the user and branch of the login context.
 void record(const QString& action, const QString& object, const QString& details);

@@ -2,11 +2,13 @@
 
 #include "core/dataerror.h"
 #include "core/formats.h"
+#include "data/audit.h"
 #include "data/column.h"
 #include "data/connection.h"
 
 #include <QLocale>
 #include <QSqlField>
+#include <QSqlIndex>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
@@ -51,9 +53,45 @@ class LiveModel : public QSqlTableModel {
         }
     }
 
+    // The row whose changes are not yet written (one at a time), or -1.
+    int editedRow = -1;
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!QSqlTableModel::setData(index, value, role))
+            return false;
+        editedRow = index.row();
+        return true;
+    }
+
+    // A value of a row as it stands on the server, whatever was typed over it since.
+    QVariant stored(int row, int column) const {
+        return QSqlQueryModel::data(index(row, column), Qt::EditRole);
+    }
+
   private:
     QList<FieldType> m_types;
 };
+
+// A value as the audit trail writes it: locale-free, "NULL" for no value.
+QString trailValue(const QVariant& value) {
+    if (value.isNull())
+        return QStringLiteral("NULL");
+    if (value.typeId() == QMetaType::Double)
+        return audit::amount(value.toDouble());
+    return value.toString();
+}
+
+LiveModel& live(QSqlTableModel* model) {
+    return *static_cast<LiveModel*>(model);
+}
+
+// "column=value" for each of the columns of a row, as stored.
+QString storedValues(const LiveModel& model, int row) {
+    QStringList values;
+    for (int c = 0; c < model.columnCount(); ++c)
+        values << model.record().fieldName(c) + QLatin1Char('=') + trailValue(model.stored(row, c));
+    return values.join(QStringLiteral("; "));
+}
 
 [[noreturn]] void refuse(const QString& text) {
     throw DataError(text);
@@ -256,9 +294,52 @@ void Table::post() {
             return;
         }
     }
-    if (!m_model->submitAll())
-        fail();
+    // What the trail keeps of the write, taken before the model forgets the stored values.
+    LiveModel& model = live(m_model);
+    QString action;
+    QString object = m_tableName;
+    QStringList details;
+    if (m_inserted >= 0) {
+        action = audit::gridInsert;
+        const QSqlRecord typed = m_model->record(m_inserted);
+        for (int c = 0; c < typed.count(); ++c)
+            if (typed.isGenerated(c))
+                details << typed.fieldName(c) + QLatin1Char('=') + trailValue(typed.value(c));
+    } else if (model.editedRow >= 0) {
+        const int row = model.editedRow;
+        action = audit::gridChange;
+        object += QLatin1Char(' ') + rowKey(row);
+        for (int c = 0; c < m_model->columnCount(); ++c)
+            if (m_model->isDirty(m_model->index(row, c)))
+                details << QStringLiteral("%1: %2 -> %3")
+                               .arg(
+                                   m_model->record().fieldName(c), trailValue(model.stored(row, c)),
+                                   trailValue(m_model->data(m_model->index(row, c), Qt::EditRole)));
+    }
+    // The row and its trail row are written together or not at all.
+    Connection& connection = Connection::instance();
+    connection.transaction();
+    try {
+        if (!m_model->submitAll())
+            fail();
+        if (!action.isEmpty())
+            audit::record(action, object, details.join(QStringLiteral("; ")));
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
     m_inserted = -1;
+    model.editedRow = -1;
+}
+
+QString Table::rowKey(int row) const {
+    const QSqlIndex key = m_model->primaryKey();
+    QStringList values;
+    for (int i = 0; i < key.count(); ++i)
+        values << key.fieldName(i) + QLatin1Char('=') +
+                      trailValue(live(m_model).stored(row, m_model->fieldIndex(key.fieldName(i))));
+    return values.join(QStringLiteral("; "));
 }
 
 void Table::cancel() {
@@ -266,6 +347,7 @@ void Table::cancel() {
         return;
     m_model->revertAll();
     m_inserted = -1;
+    live(m_model).editedRow = -1;
 }
 
 void Table::insert(int row) {
@@ -294,10 +376,22 @@ void Table::remove(int row) {
         m_model->revertRow(row);
     else
         post();
-    if (!m_model->removeRow(target.row())) {
-        const QSqlError error = m_model->lastError();
-        m_model->revertRow(target.row());
-        Connection::instance().fail(error);
+    const QString object = m_tableName + QLatin1Char(' ') + rowKey(target.row());
+    const QString details = storedValues(live(m_model), target.row());
+    // The delete and its trail row are written together or not at all.
+    Connection& connection = Connection::instance();
+    connection.transaction();
+    try {
+        if (!m_model->removeRow(target.row())) {
+            const QSqlError error = m_model->lastError();
+            m_model->revertRow(target.row());
+            connection.fail(error);
+        }
+        audit::record(audit::gridDelete, object, details);
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
     }
     // The model keeps a blank row in place of a deleted one until it reads the table again.
     if (!m_model->select())

@@ -46,6 +46,8 @@ class Table : public QObject {
 
   private:
     [[noreturn]] void fail();
+    // "key=value" of a row's primary key, as stored.
+    QString rowKey(int row) const;
     QString m_tableName;
     QSqlTableModel* m_model = nullptr;
     bool m_open = false;

@@ -161,61 +161,71 @@ class TestMasterData : public QObject {
         QTest::addColumn<bool>("picked");
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("trail"); // object | details of the trail row
         QTest::newRow("product name")
             << "frmprotab"
             << "P02"
             << "NamaProduk"
             << "Tabungan Siswa" << false << "SELECT NamaProduk FROM protab WHERE ProdukID='P02'"
-            << "Tabungan Siswa";
+            << "Tabungan Siswa"
+            << "protab ProdukID=P02|NamaProduk: Tabungan Pelajar -> Tabungan Siswa";
         QTest::newRow("interest rate")
             << "frmprotab"
             << "P02"
             << "SukuBunga"
             << "3.75" << false << "SELECT SukuBunga FROM protab WHERE ProdukID='P02'"
-            << "3.75";
+            << "3.75"
+            << "protab ProdukID=P02|SukuBunga: 1.50 -> 3.75";
         QTest::newRow("method from the pick list")
             << "frmprotab"
             << "P01"
             << "caraperhitungan"
             << "HARIAN" << true << "SELECT caraperhitungan FROM protab WHERE ProdukID='P01'"
-            << "HARIAN";
+            << "HARIAN"
+            << "protab ProdukID=P01|caraperhitungan: STP -> HARIAN";
         QTest::newRow("method not in the pick list")
             << "frmprotab"
             << "P01"
             << "caraperhitungan"
             << "BULANAN" << false << "SELECT caraperhitungan FROM protab WHERE ProdukID='P01'"
-            << "BULANAN";
+            << "BULANAN"
+            << "protab ProdukID=P01|caraperhitungan: STP -> BULANAN";
         QTest::newRow("block flag from the pick list")
             << "frmmaintab"
             << "1010002"
             << "Blokir"
             << "TRUE" << true << "SELECT Blokir FROM tabungan WHERE rekening='1010002'"
-            << "TRUE";
+            << "TRUE"
+            << "tabungan Id=2|Blokir: FALSE -> TRUE";
         QTest::newRow("block flag not in the pick list")
             << "frmmaintab"
             << "1010002"
             << "Blokir"
             << "YA" << false << "SELECT Blokir FROM tabungan WHERE rekening='1010002'"
-            << "YA";
+            << "YA"
+            << "tabungan Id=2|Blokir: FALSE -> YA";
         QTest::newRow("text with quote and backslash")
             << "frmmaintab"
             << "1010002"
             << "SumberDana"
             << "Gaji 'pokok' \\ usaha" << false
             << "SELECT SumberDana FROM tabungan WHERE rekening='1010002'"
-            << "Gaji 'pokok' \\ usaha";
+            << "Gaji 'pokok' \\ usaha"
+            << "tabungan Id=2|SumberDana: NULL -> Gaji 'pokok' \\ usaha";
         QTest::newRow("closing date")
             << "frmmaintab"
             << "1010002"
             << "TglTutup"
             << "2024-03-31" << false << "SELECT TglTutup FROM tabungan WHERE rekening='1010002'"
-            << "2024-03-31";
+            << "2024-03-31"
+            << "tabungan Id=2|TglTutup: NULL -> 2024-03-31";
         QTest::newRow("emptied text stores no value")
             << "frmmaintab"
             << "1010002"
             << "PinID"
             << "" << false << "SELECT IFNULL(PinID,'NULL') FROM tabungan WHERE rekening='1010002'"
-            << "NULL";
+            << "NULL"
+            << "tabungan Id=2|PinID: C2 -> NULL";
     }
     void editWrittenWhenTheRowIsLeft() {
         QFETCH(QString, window);
@@ -225,6 +235,7 @@ class TestMasterData : public QObject {
         QFETCH(bool, picked);
         QFETCH(QString, check);
         QFETCH(QString, stored);
+        QFETCH(QString, trail);
         EditableGrid* grid = open(window);
         const QString keyField = window == "frmprotab" ? "ProdukID" : "rekening";
         const int row = rowOf(grid, keyField, key);
@@ -241,6 +252,10 @@ class TestMasterData : public QObject {
         QVERIFY(session->dialogs.errors().isEmpty());
         QVERIFY(!grid->table()->isModified());
         QVERIFY(stored != before);
+        // The change's trail row: the row's key, the column, before and after.
+        QCOMPARE(server("SELECT GROUP_CONCAT(CONCAT_WS('|', petugasid, aksi, objek, rincian)) "
+                        "FROM jejakaudit"),
+                 "KB|UBAH DATA|" + trail);
     }
 
     void nothingWrittenBeforeTheRowIsLeft() {
@@ -289,6 +304,8 @@ class TestMasterData : public QObject {
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(server("SELECT NamaProduk FROM protab WHERE ProdukID='P07'"),
                  QString("Tabungan Haji"));
+        QCOMPARE(server("SELECT CONCAT_WS('|', aksi, objek, rincian) FROM jejakaudit"),
+                 QString("TAMBAH DATA|protab|ProdukID=P07; NamaProduk=Tabungan Haji"));
         // Down on the last row appends a row; left empty, it goes away unwritten.
         grid->setCurrentIndex(cell(grid, grid->model()->rowCount() - 1, "ProdukID"));
         QTest::keyClick(grid, Qt::Key_Down);
@@ -400,6 +417,15 @@ class TestMasterData : public QObject {
         QCOMPARE(grid->model()->rowCount(), rows);
         QCOMPARE(rowOf(grid, keyField, key) >= 0, !yes);
         QVERIFY(grid->currentIndex().isValid());
+        // A delete's trail row keeps the row's values.
+        QCOMPARE(session->db.count("jejakaudit"), yes ? 1 : 0);
+        if (yes) {
+            const QString trail =
+                server("SELECT CONCAT_WS('|', aksi, objek, rincian) FROM jejakaudit");
+            QVERIFY2(trail.startsWith("HAPUS DATA|" + table + " ") &&
+                         trail.contains(keyField + "=" + key + ";"),
+                     qPrintable(trail));
+        }
     }
 
     void refusedWriteStaysForCorrection_data() {

@@ -24,6 +24,9 @@ QString valueText(const QVariant& value) {
 
 DbSnapshot::DbSnapshot(TestDb& db) {
     for (const QString& table : db.tables()) {
+        // The audit trail grows with every recorded command; the trail tests check its rows.
+        if (table == QLatin1String("jejakaudit"))
+            continue;
         QStringList keyColumns;
         for (const QSqlRecord& key :
              db.records("SHOW KEYS FROM " + table + " WHERE Key_name = 'PRIMARY'"))

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QVariant>
 
-// What the whole test database holds at one moment: every row of every table, by table and
-// primary key, each value as text. A command is checked by comparing the database after it
+// What the whole test database holds at one moment: every row of every table (but the audit
+// trail), by table and primary key, each value as text. A command is checked by comparing the database after it
 // with the snapshot taken before, plus the values the user meant to write.
 class DbSnapshot {
   public:
