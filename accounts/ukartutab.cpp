@@ -5,6 +5,7 @@
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
+#include "data/audit.h"
 #include "data/uDm.h"
 #include "reports/printercanvas.h"
 #include "widgets/commands.h"
@@ -279,11 +280,19 @@ void TfrmKartu::cetkarExecute() {
     q->open();
     if (q->isEmpty())
         return;
-    passbook::printLines(PrinterCanvas::instance(), *q, passbook::startLine(edbaris->text()));
+    const int start = passbook::startLine(edbaris->text());
+    passbook::printLines(PrinterCanvas::instance(), *q, start);
+    audit::record(audit::passbookPrint, edrekening->text(),
+                  QStringLiteral("baris=%1 mulai=%2 pertama=%3 terakhir=%4")
+                      .arg(q->recordCount())
+                      .arg(start)
+                      .arg(q->fieldAt(0, QStringLiteral("id")).asString(),
+                           q->fieldAt(q->recordCount() - 1, QStringLiteral("id")).asString()));
 }
 
 void TfrmKartu::cetheadExecute() {
     if (!accountLookedUp())
         return;
     passbook::printCover(PrinterCanvas::instance(), *dm->qcaritab);
+    audit::record(audit::coverPrint, dm->qcaritab->fieldByName("rekening").asString(), QString());
 }

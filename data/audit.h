@@ -17,6 +17,10 @@ inline const QString monthEnd = QStringLiteral("APLIKASI BUNGA");
 inline const QString gridInsert = QStringLiteral("TAMBAH DATA");
 inline const QString gridChange = QStringLiteral("UBAH DATA");
 inline const QString gridDelete = QStringLiteral("HAPUS DATA");
+inline const QString passbookPrint = QStringLiteral("CETAK BUKU");
+inline const QString coverPrint = QStringLiteral("CETAK SAMPUL");
+inline const QString reportPrint = QStringLiteral("CETAK LAPORAN");
+inline const QString reportPdf = QStringLiteral("SIMPAN PDF");
 
 // Writes a row for the user and branch of the login context.
 void record(const QString& action, const QString& object, const QString& details);

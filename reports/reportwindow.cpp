@@ -3,6 +3,8 @@
 #include "core/config.h"
 #include "core/dataerror.h"
 #include "core/dialogs.h"
+#include "core/guard.h"
+#include "data/audit.h"
 
 #include <QAction>
 #include <QDir>
@@ -292,10 +294,16 @@ void ReportWindow::print() {
     dialog.setWindowTitle(QStringLiteral("Cetak"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    withProgress(QStringLiteral("Mencetak laporan\u2026"),
-                 [this](const ReportDocument::Progress& progress) {
-                     return m_document->print(&m_printer, progress);
-                 });
+    const int pages = withProgress(QStringLiteral("Mencetak laporan\u2026"),
+                                   [this](const ReportDocument::Progress& progress) {
+                                       return m_document->print(&m_printer, progress);
+                                   });
+    if (pages > 0)
+        core::runCommand([&] {
+            audit::record(
+                audit::reportPrint, windowTitle(),
+                QStringLiteral("baris=%1 halaman=%2").arg(m_document->rowCount()).arg(pages));
+        });
 }
 
 void ReportWindow::exportPdf() {
@@ -307,8 +315,16 @@ void ReportWindow::exportPdf() {
                                                       QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty())
         return;
-    withProgress(QStringLiteral("Menyimpan PDF\u2026"),
-                 [this, &file](const ReportDocument::Progress& progress) {
-                     return m_document->exportPdf(file, progress);
-                 });
+    const int pages = withProgress(QStringLiteral("Menyimpan PDF\u2026"),
+                                   [this, &file](const ReportDocument::Progress& progress) {
+                                       return m_document->exportPdf(file, progress);
+                                   });
+    if (pages > 0)
+        core::runCommand([&] {
+            audit::record(audit::reportPdf, windowTitle(),
+                          QStringLiteral("baris=%1 halaman=%2 berkas=%3")
+                              .arg(m_document->rowCount())
+                              .arg(pages)
+                              .arg(file));
+        });
 }

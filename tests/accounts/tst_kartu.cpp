@@ -422,6 +422,23 @@ class TestKartu : public QObject {
             QCOMPARE(canvas->calls, QStringList());
         QVERIFY(fx->dialogs.shown.isEmpty());
         QVERIFY(dm->qck->isOpen()); // left open
+        // A printed job leaves its trail row: the account, lines, start line, first and last
+        // transaction.
+        QCOMPARE(fx->db.count("jejakaudit"), printed.isEmpty() ? 0 : 1);
+        if (!printed.isEmpty()) {
+            const QString day =
+                lastPrinted.isValid() ? lastPrinted.toString(Qt::ISODate) : QString("0000-00-00");
+            const QString rows =
+                QString("FROM trantab WHERE rekening = '101000001' AND tanggal > '%1 23:59:59'")
+                    .arg(day);
+            QCOMPARE(fx->db.scalar("SELECT CONCAT_WS('|', aksi, objek, rincian) FROM jejakaudit")
+                         .toString(),
+                     QString("CETAK BUKU|101000001|baris=%1 mulai=%2 pertama=%3 terakhir=%4")
+                         .arg(printed.split(' ').size())
+                         .arg(frmKartu->edbaris->text().toInt())
+                         .arg(fx->db.scalar("SELECT MIN(id) " + rows).toString(),
+                              fx->db.scalar("SELECT MAX(id) " + rows).toString()));
+        }
     }
 
     void passbookAccountNumberIsBound_data() {
@@ -520,6 +537,8 @@ class TestKartu : public QObject {
         QCOMPARE(canvas->calls, (QStringList{"begin", "L 270 320 " + label, "L 270 350 " + rekening,
                                              "L 270 380 Ani Lestari", "L 270 410 Jl. Melati 7",
                                              "L 270 440 KTP-" + rekening, "end"}));
+        QCOMPARE(fx->db.scalar("SELECT CONCAT_WS('|', aksi, objek) FROM jejakaudit").toString(),
+                 "CETAK SAMPUL|" + rekening);
     }
 
     void coverWithEmptyValues() {

@@ -161,7 +161,7 @@ class TestMasterData : public QObject {
         QTest::addColumn<bool>("picked");
         QTest::addColumn<QString>("check");
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QString>("trail"); // object | details of the trail row
+        QTest::addColumn<QString>("trail"); // object | details of the trail row; {id}: the key
         QTest::newRow("product name")
             << "frmprotab"
             << "P02"
@@ -196,14 +196,14 @@ class TestMasterData : public QObject {
             << "Blokir"
             << "TRUE" << true << "SELECT Blokir FROM tabungan WHERE rekening='1010002'"
             << "TRUE"
-            << "tabungan Id=2|Blokir: FALSE -> TRUE";
+            << "tabungan Id={id}|Blokir: FALSE -> TRUE";
         QTest::newRow("block flag not in the pick list")
             << "frmmaintab"
             << "1010002"
             << "Blokir"
             << "YA" << false << "SELECT Blokir FROM tabungan WHERE rekening='1010002'"
             << "YA"
-            << "tabungan Id=2|Blokir: FALSE -> YA";
+            << "tabungan Id={id}|Blokir: FALSE -> YA";
         QTest::newRow("text with quote and backslash")
             << "frmmaintab"
             << "1010002"
@@ -211,21 +211,21 @@ class TestMasterData : public QObject {
             << "Gaji 'pokok' \\ usaha" << false
             << "SELECT SumberDana FROM tabungan WHERE rekening='1010002'"
             << "Gaji 'pokok' \\ usaha"
-            << "tabungan Id=2|SumberDana: NULL -> Gaji 'pokok' \\ usaha";
+            << "tabungan Id={id}|SumberDana: NULL -> Gaji 'pokok' \\ usaha";
         QTest::newRow("closing date")
             << "frmmaintab"
             << "1010002"
             << "TglTutup"
             << "2024-03-31" << false << "SELECT TglTutup FROM tabungan WHERE rekening='1010002'"
             << "2024-03-31"
-            << "tabungan Id=2|TglTutup: NULL -> 2024-03-31";
+            << "tabungan Id={id}|TglTutup: NULL -> 2024-03-31";
         QTest::newRow("emptied text stores no value")
             << "frmmaintab"
             << "1010002"
             << "PinID"
             << "" << false << "SELECT IFNULL(PinID,'NULL') FROM tabungan WHERE rekening='1010002'"
             << "NULL"
-            << "tabungan Id=2|PinID: C2 -> NULL";
+            << "tabungan Id={id}|PinID: C2 -> NULL";
     }
     void editWrittenWhenTheRowIsLeft() {
         QFETCH(QString, window);
@@ -253,6 +253,9 @@ class TestMasterData : public QObject {
         QVERIFY(!grid->table()->isModified());
         QVERIFY(stored != before);
         // The change's trail row: the row's key, the column, before and after.
+        // Ids are the server's (not consecutive on a cluster).
+        if (trail.contains("{id}"))
+            trail.replace("{id}", server("SELECT Id FROM tabungan WHERE rekening='" + key + "'"));
         QCOMPARE(server("SELECT GROUP_CONCAT(CONCAT_WS('|', petugasid, aksi, objek, rincian)) "
                         "FROM jejakaudit"),
                  "KB|UBAH DATA|" + trail);

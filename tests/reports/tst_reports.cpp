@@ -3,6 +3,7 @@
 #include "core/formats.h"
 #include "core/toolkittexts.h"
 #include "data/query.h"
+#include "data/uDm.h"
 #include "reports/localtable.h"
 #include "reports/refill.h"
 #include "reports/reportdocument.h"
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
@@ -141,8 +143,11 @@ class TestReports : public QObject {
         dialogs = std::make_unique<RecordingDialogs>();
         context = std::make_unique<FakeLoginContext>("T01", "101");
         clock = std::make_unique<FixedClock>(QDateTime(QDate(2025, 7, 14), QTime(10, 30)));
+        dm = new Tdm;
     }
     void cleanupTestCase() {
+        delete dm;
+        dm = nullptr;
         clock.reset();
         context.reset();
         dialogs.reset();
@@ -826,6 +831,33 @@ class TestReports : public QObject {
             QVERIFY2(shown.contains(text), qPrintable(shown.join(" | ")));
         for (const QString& text : english)
             QVERIFY2(!shown.contains(text), qPrintable(shown.join(" | ")));
+    }
+
+    // A report saved as PDF from its window leaves a trail row: the report, rows, pages, file.
+    void pdfSavedLeavesItsTrail() {
+        fillTran({{"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"},
+                  {"'101-000002'", "'Budi Santoso'", "0", "250000.50", "'02'", "'T01'", "'T09'"}});
+        reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA TRANSAKSI");
+        ReportWindow* window = lastReportWindow();
+        QVERIFY(window);
+        QTemporaryDir out;
+        const QString file = out.filePath("laporan.pdf");
+        QTimer::singleShot(0, [&file] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const int before = db->count("jejakaudit");
+        window->exportAction->trigger();
+        window->close();
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(db->count("jejakaudit"), before + 1);
+        QCOMPARE(db->scalar("SELECT CONCAT_WS('|', petugasid, aksi, objek, rincian) FROM "
+                            "jejakaudit ORDER BY id DESC LIMIT 1")
+                     .toString(),
+                 "T01|SIMPAN PDF|BPR KORVENA TRANSAKSI|baris=2 halaman=1 berkas=" + file);
     }
 
     // The confirmations keep the "Yes" and "No" the windows name.
