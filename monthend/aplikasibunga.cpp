@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
+#include "core/journal.h"
 #include "data/claim.h"
 #include "data/connection.h"
 #include "data/insertbatch.h"
@@ -275,6 +276,10 @@ void applyInterest(Query& list, const QString& listMonth, const QString& userId,
         connection.rollback();
         throw;
     }
+    journal::notice(QStringLiteral("Aplikasi Bunga bulan %1 selesai: %2 rekening, oleh %3")
+                        .arg(month.key)
+                        .arg(list.recordCount())
+                        .arg(userId));
     if (list.recordCount() > 0)
         list.last(); // as after walking the list: the grid ends on its last row
 }
