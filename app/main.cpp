@@ -1,6 +1,8 @@
 #include "app/desk.h"
 #include "core/config.h"
+#include "core/crashtrace.h"
 #include "core/formats.h"
+#include "core/journal.h"
 #include "core/toolkittexts.h"
 #include "login/uLogin.h"
 
@@ -18,11 +20,15 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale::system());
     core::DateSettings::resetToLocale();
+    crashtrace::install(app);
     Config::instance().load();
+    journal::info(QStringLiteral("Tabungan %1 dimulai").arg(QLatin1String(journal::version())));
+    journal::info(QStringLiteral("Konfigurasi workstation: ") + Config::instance().filesRead());
 
     desk::createObjects();
     frmLogin->show();
     const int result = app.exec();
     desk::destroyObjects();
+    journal::info(QStringLiteral("Tabungan selesai"));
     return result;
 }

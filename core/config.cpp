@@ -1,8 +1,11 @@
 #include "core/config.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -30,26 +33,68 @@ QString DatabaseAlias::problem() const {
     return QString();
 }
 
+namespace {
+
+// Several INI files read as one: a key comes from the first file that sets it.
+class LayeredSettings {
+  public:
+    explicit LayeredSettings(const QStringList& files) {
+        for (const QString& file : files)
+            m_files.push_back(std::make_unique<QSettings>(file, QSettings::IniFormat));
+    }
+    QVariant value(const QString& key, const QVariant& fallback = QVariant()) const {
+        for (const auto& file : m_files)
+            if (file->contains(key))
+                return file->value(key);
+        return fallback;
+    }
+
+  private:
+    std::vector<std::unique_ptr<QSettings>> m_files;
+};
+
+} // namespace
+
 Config& Config::instance() {
     static Config config;
     return config;
 }
 
 QString Config::defaultPath() {
+    return defaultFiles().constFirst();
+}
+
+QStringList Config::defaultFiles() {
     const QString fromEnv = qEnvironmentVariable("TABUNGAN_CONFIG");
     if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("BPR KORVENA/tabungan.ini"));
+        return {fromEnv};
+    // The user's config folder first, then XDG_CONFIG_DIRS (/etc/xdg when unset).
+    QStringList files;
+    for (const QString& folder :
+         QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        files << QDir(folder).filePath(QStringLiteral("BPR KORVENA/tabungan.ini"));
+    return files;
+}
+
+QString Config::filesRead() const {
+    QStringList files;
+    for (const QString& file : m_files)
+        files << (QFileInfo::exists(file) ? file : file + QStringLiteral(" (tidak ada)"));
+    return QStringLiteral("berkas yang dibaca: ") + files.join(QStringLiteral(", "));
+}
+
+QString Config::missing(const QString& key) const {
+    return QStringLiteral("%1 di bagian [%2] tidak diisi (%3)")
+        .arg(key.section('/', 1), key.section('/', 0, 0), filesRead());
 }
 
 void Config::load() {
-    load(defaultPath());
+    load(defaultFiles());
 }
 
-void Config::load(const QString& path) {
-    m_path = path;
-    QSettings ini(path, QSettings::IniFormat);
+void Config::load(const QStringList& files) {
+    m_files = files;
+    const LayeredSettings ini(files);
     bpr = DatabaseAlias();
     // A list in the file reads as one already split at its commas.
     for (const QString& host : ini.value("bpr/hosts").toStringList())

@@ -3,9 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-// The workstation configuration: one INI file named by TABUNGAN_CONFIG, else tabungan.ini in
-// the user's config folder. It resolves the aliases bpr and bprlokalBDE, the folder that stands
-// for c:\vidazuravu\ and where passbook jobs go when the workstation has no printer.
+// The workstation configuration: one INI file named by TABUNGAN_CONFIG, else the user's own
+// "BPR KORVENA/tabungan.ini" in the config folder over the system-wide one of the same name
+// (/etc/xdg, or the folders of XDG_CONFIG_DIRS), key by key: a key the user's file sets wins.
+// It resolves the aliases bpr and bprlokalBDE, the folder that stands for c:\vidazuravu\ and
+// where passbook jobs go when the workstation has no printer.
 struct DatabaseAlias {
     // The account fixed in the data module; a workstation may name another.
     static constexpr const char* fixedUser = "root";
@@ -44,18 +46,28 @@ class Config {
   public:
     static Config& instance();
 
-    // Reads the file again; missing keys keep their defaults.
+    // Reads the files again; keys that none sets keep their defaults.
     void load();
-    void load(const QString& path);
+    // The files in their order, the one that wins first.
+    void load(const QStringList& files);
+    void load(const QString& path) { load(QStringList{path}); }
 
-    QString path() const { return m_path; }
+    // The file that wins (the workstation's own).
+    QString path() const { return m_files.value(0); }
+    // The files looked at, for a message about a setting that none of them gives: each one
+    // that does not exist says so.
+    QString filesRead() const;
+    // What the program says of a setting ("reports/folder") that none of the files gives.
+    QString missing(const QString& key) const;
     DatabaseAlias bpr;    // central database
     QString localStore;   // folder of the alias bprlokalBDE
     QString reportFolder; // stands for c:\vidazuravu\ (report files)
     QString pdfFolder;    // passbook output when no printer exists
 
     static QString defaultPath();
+    // TABUNGAN_CONFIG alone, else the user's file and then the system-wide ones.
+    static QStringList defaultFiles();
 
   private:
-    QString m_path;
+    QStringList m_files;
 };

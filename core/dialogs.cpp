@@ -1,5 +1,7 @@
 #include "core/dialogs.h"
 
+#include "core/journal.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -52,8 +54,10 @@ bool confirm(const QString& text) {
     return Dialogs::instance().confirm(text);
 }
 
-void errorBox(const QString& text) {
-    Dialogs::instance().error(withFullStop(text));
+void errorBox(const QString& text, int serverCode) {
+    const QString shown = withFullStop(text);
+    journal::error(shown, serverCode);
+    Dialogs::instance().error(shown);
 }
 
 QString withFullStop(const QString& text) {

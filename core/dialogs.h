@@ -23,8 +23,9 @@ namespace core {
 
 void message(const QString& text);
 bool confirm(const QString& text);
-// Shows a failure's text the way every unhandled error is shown.
-void errorBox(const QString& text);
+// Shows a failure's text the way every unhandled error is shown, and logs it with the server's
+// error number (0: not the server's).
+void errorBox(const QString& text, int serverCode = 0);
 // A full stop follows a text whose last character sorts after the full stop (letters, digits).
 QString withFullStop(const QString& text);
 

@@ -32,7 +32,7 @@ bool runCommand(const std::function<void()>& command) {
         command();
         return true;
     } catch (const DataError& e) {
-        errorBox(e.text());
+        errorBox(e.text(), e.code());
     } catch (const std::exception& e) {
         errorBox(QString::fromLocal8Bit(e.what()));
     }

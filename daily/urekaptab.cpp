@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
+#include "core/journal.h"
 #include "core/logincontext.h"
 #include "daily/laporanharian.h"
 #include "data/audit.h"
@@ -134,9 +135,14 @@ void Tfrmrekaptab::PostExecute() {
     try {
         post(m_branch, m_day);
     } catch (const DataError& e) {
+        journal::error(QStringLiteral("Posting rekap cabang %1 tanggal %2 gagal: %3")
+                           .arg(m_branch, m_day, e.text()),
+                       e.code());
         core::message(QStringLiteral("Proses Posting Gagal dilakukan ....") +
                       (explained(e) ? QStringLiteral("\n") + e.text() : QString()));
     } catch (...) {
+        journal::error(
+            QStringLiteral("Posting rekap cabang %1 tanggal %2 gagal").arg(m_branch, m_day));
         core::message(QStringLiteral("Proses Posting Gagal dilakukan ...."));
     }
 }
@@ -212,6 +218,11 @@ void Tfrmrekaptab::post(const QString& branch, const QString& day) {
         connection.rollback();
         throw;
     }
+    journal::notice(QStringLiteral("Posting rekap cabang %1 tanggal %2 selesai: %3 baris ke "
+                                   "harian, oleh %4")
+                        .arg(branch, day)
+                        .arg(rt->recordCount())
+                        .arg(userId));
     core::message(QStringLiteral("Proses Posting Berhasil ...."));
     batalExecute();
 }

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/dataerror.h"
+#include "core/journal.h"
 
 #include <QDeadlineTimer>
 #include <QSet>
@@ -38,6 +39,25 @@ st_mysql* rawHandle(const QSqlDatabase& db) {
     return *static_cast<st_mysql* const*>(handle.constData());
 }
 
+// Which server and node the program works on, for the log: a cluster's node by its name in the
+// cluster, one server by its machine's.
+void logConnected(const DatabaseAlias& alias, bool cluster) {
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    const QString node =
+        query.exec(cluster ? QStringLiteral("SELECT @@wsrep_node_name, VERSION()")
+                           : QStringLiteral("SELECT @@hostname, VERSION()")) &&
+                query.next()
+            ? QStringLiteral("%1 (%2)").arg(query.value(0).toString(), query.value(1).toString())
+            : QStringLiteral("?");
+    const QString server = alias.socket.isEmpty()
+                               ? QStringLiteral("%1:%2").arg(alias.host).arg(alias.port)
+                               : QStringLiteral("socket ") + alias.socket;
+    journal::info(QStringLiteral("Terhubung ke server database %1, database %2, akun %3, %4 %5")
+                      .arg(server, alias.database, alias.user,
+                           cluster ? QStringLiteral("node cluster") : QStringLiteral("server"),
+                           node));
+}
+
 } // namespace
 
 bool Connection::isLinkLost(int code) {
@@ -58,7 +78,8 @@ QString Connection::errorText(const QSqlError& error) {
 void Connection::configure(QSqlDatabase& db, const DatabaseAlias& alias) {
     const QString problem = alias.problem();
     if (!problem.isEmpty())
-        throw DataError(problem + QStringLiteral(" (") + Config::instance().path() + ')');
+        throw DataError(problem + QStringLiteral(" (") + Config::instance().filesRead() +
+                        QLatin1Char(')'));
     db.setDatabaseName(alias.database);
     db.setUserName(alias.user);
     db.setPassword(alias.password);
@@ -125,9 +146,9 @@ void Connection::openNode(const QString& host, int port) {
     }
     configure(db, node);
     if (!db.open()) {
-        const QString text = errorText(db.lastError());
+        const QSqlError error = db.lastError();
         db.close();
-        throw DataError(text);
+        throw DataError(errorText(error), error.nativeErrorCode().toInt());
     }
     // The client library checks the server's certificate against the authority it is given, but
     // falls back to a plain link when the server offers no TLS, and the driver has no option
@@ -144,6 +165,7 @@ void Connection::openNode(const QString& host, int port) {
                 query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
     m_fragments = false;
     m_state = State::None;
+    logConnected(node, m_cluster);
     if (!m_cluster)
         return;
     // A node outside the primary component refuses every statement.

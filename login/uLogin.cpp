@@ -2,7 +2,9 @@
 
 #include "core/dialogs.h"
 #include "core/guard.h"
+#include "core/journal.h"
 #include "core/logincontext.h"
+#include "data/owntables.h"
 #include "data/uDm.h"
 #include "widgets/artwork.h"
 #include "widgets/slidingnotification.h"
@@ -182,7 +184,9 @@ void TfrmLogin::NxButton1Click() {
     q->prepare();
     q->setParam(0, eduserid->text());
     q->open();
+    const QString userId = eduserid->text();
     if (q->isEmpty()) {
+        journal::notice(QStringLiteral("Login ditolak: user ID %1 tidak ditemukan").arg(userId));
         core::message(QStringLiteral("User ID tidak ditemukan ..."));
         eduserid->selectAll();
         eduserid->setFocus();
@@ -191,12 +195,16 @@ void TfrmLogin::NxButton1Click() {
     LoginContext& context = LoginContext::instance();
     // Texts compare exactly, letter case counting.
     if (q->fieldByName("password").asString() != edpassword->text()) {
+        journal::notice(
+            QStringLiteral("Login ditolak: password salah untuk user ID %1").arg(userId));
         context.setConsolidation(false);
         edpassword->selectAll();
         edpassword->setFocus();
         return;
     }
     if (q->fieldByName("bagian").asString() != QLatin1String("TABUNGAN")) {
+        journal::notice(
+            QStringLiteral("Login ditolak: user ID %1 bukan pengguna bagian TABUNGAN").arg(userId));
         core::message(QStringLiteral("Anda tidak terdaftar sebagai pengguna bagian TABUNGAN,...."));
         edpassword->clear();
         eduserid->clear();
@@ -213,6 +221,11 @@ void TfrmLogin::NxButton1Click() {
     RzLabel1->setText(nama);
     na1->slideIn();
     eduserid->setText(nama);
+    journal::info(
+        QStringLiteral("Login diterima: user ID %1, cabang %2").arg(userId, context.branch()));
+    // Said once here rather than as a server error in the middle of a month-end.
+    if (const QString problem = owntables::problem(); !problem.isEmpty())
+        core::errorBox(problem);
     context.showMainWindow();
 }
 

@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
+#include "core/journal.h"
 #include "core/logincontext.h"
 #include "data/audit.h"
 #include "data/claim.h"
@@ -275,6 +276,7 @@ void applyInterest(Query& list, const QString& listMonth, const QString& userId,
     Connection& connection = Connection::instance();
     Claim claim(*dm->qbulanbaru, *dm->qbulanlagi, *dm->qbulanklaim, {{"bulan", month.key}});
     connection.transaction(Connection::Length::Long);
+    Written written;
     try {
         // The month's run number goes from what the officer saw to the next, or the run stops
         // before any row.
@@ -283,7 +285,7 @@ void applyInterest(Query& list, const QString& listMonth, const QString& userId,
         // Midnight may have passed since the question.
         if (const QString other = otherMonth(listMonth, readMonth()); !other.isEmpty())
             throw DataError(other);
-        const Written written = writeRows(list, lockBalances(), userId, progress);
+        written = writeRows(list, lockBalances(), userId, progress);
         audit::record(userId, LoginContext::instance().branch(), audit::monthEnd, month.key,
                       QStringLiteral("rekening=%1 transaksi=%2 bunga=%3 adm=%4 pajak=%5")
                           .arg(written.accounts)
@@ -306,6 +308,12 @@ void applyInterest(Query& list, const QString& listMonth, const QString& userId,
         connection.rollback();
         throw;
     }
+    journal::notice(
+        QStringLiteral("Aplikasi Bunga bulan %1 selesai: %2 rekening, %3 transaksi, oleh %4")
+            .arg(month.key)
+            .arg(written.accounts)
+            .arg(written.rows)
+            .arg(userId));
     if (list.recordCount() > 0)
         list.last(); // as after walking the list: the grid ends on its last row
 }

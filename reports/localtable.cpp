@@ -73,7 +73,9 @@ void LocalTable::open() {
     if (m_open)
         return; // opening an open handle changes nothing
     const QString file = path();
-    if (Config::instance().localStore.isEmpty() || !QFileInfo(file).isFile())
+    if (Config::instance().localStore.isEmpty())
+        fail(Config::instance().missing(QStringLiteral("bprlokalBDE/path")));
+    if (!QFileInfo(file).isFile())
         fail(QStringLiteral("Table does not exist. File: %1").arg(file));
     QSqlDatabase db = QSqlDatabase::contains(m_connection)
                           ? QSqlDatabase::database(m_connection, false)

@@ -192,6 +192,8 @@ QString resolveReportPath(const QString& programPath) {
     if (!programPath.startsWith(programFolder, Qt::CaseInsensitive))
         return programPath;
     const QString name = programPath.mid(programFolder.size()).replace('\\', '/');
+    if (Config::instance().reportFolder.isEmpty())
+        throw DataError(Config::instance().missing(QStringLiteral("reports/folder")));
     const QDir folder(Config::instance().reportFolder);
     if (!folder.exists(name)) {
         // The program names its files as on a workstation where letter case does not count.

@@ -282,7 +282,7 @@ int ReportWindow::withProgress(const QString& label,
             return !progress.wasCanceled();
         });
     } catch (const DataError& e) {
-        core::errorBox(e.text());
+        core::errorBox(e.text(), e.code());
         return 0;
     }
 }

@@ -1,6 +1,8 @@
 #include "accounts/uInfoS.h"
 #include "app/umenu.h"
 #include "core/logincontext.h"
+#include "daily/urekaptab.h"
+#include "data/owntables.h"
 #include "login/uLogin.h"
 #include "login/uadmin.h"
 #include "login/ugantipass.h"
@@ -8,6 +10,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QRegularExpression>
+#include <QSqlRecord>
 #include <QStyle>
 #include <QTest>
 #include <memory>
@@ -34,6 +38,28 @@ class TestLogin : public QObject {
   private:
     std::unique_ptr<DeskSession> session;
 
+    // Every table, view and trigger of the test database as the server would make it again.
+    QString schema() {
+        QStringList out;
+        for (const QSqlRecord& row : session->db.records("SHOW FULL TABLES")) {
+            const QString name = row.value(0).toString();
+            out << session->db.records("SHOW CREATE TABLE " + name).first().value(1).toString();
+        }
+        for (const QSqlRecord& row : session->db.records("SHOW TRIGGERS"))
+            out << row.value(0).toString() + ' ' + row.value(3).toString();
+        // What the client's account may do.
+        for (const QSqlRecord& row : session->db.records(
+                 "SELECT Table_name, Column_name, Column_priv FROM mysql.columns_priv WHERE Db = "
+                 "DATABASE() ORDER BY 1, 2"))
+            out << row.value(0).toString() + '.' + row.value(1).toString() + ' ' +
+                       row.value(2).toString();
+        for (const QSqlRecord& row : session->db.records(
+                 "SELECT Table_name, Table_priv FROM mysql.tables_priv WHERE Db = DATABASE() "
+                 "ORDER BY 1"))
+            out << row.value(0).toString() + ' ' + row.value(1).toString();
+        // AUTO_INCREMENT counters are no part of the design.
+        return out.join('\n').replace(QRegularExpression(" AUTO_INCREMENT=\\d+"), QString());
+    }
     QString stored(const QString& id) {
         return session->db.scalar("SELECT password FROM petugas WHERE petugasid='" + id + "'")
             .toString();
@@ -325,6 +351,44 @@ class TestLogin : public QObject {
         frmadmin->close();
         QVERIFY(session->logIn("T02", "kasir202"));
         QCOMPARE(LoginContext::instance().branch(), QString("101"));
+    }
+
+    // A bank's database without the client's own tables: the login names the missing ones and
+    // the script to run, in one box. upgrade.sql (the second run changes nothing) and
+    // grants.sql bring the database back to what the suite's has, the login is quiet and the
+    // posting claims its day again.
+    void ownTablesMissing_data() {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::newRow("all of them") << owntables::names();
+        QTest::newRow("the posting's claim") << QStringList{"postingharian"};
+    }
+    void ownTablesMissing() {
+        QFETCH(QStringList, dropped);
+        const QString suites = schema();
+        for (const QString& table : dropped)
+            session->db.exec("DROP TABLE " + table);
+        session->dialogs.clear();
+        QVERIFY(session->logIn("T01", "Rahasia1"));
+        QCOMPARE(session->dialogs.errors().size(), 1);
+        const QString text = session->dialogs.errors().first();
+        QVERIFY2(text.contains("upgrade.sql"), qPrintable(text));
+        for (const QString& table : owntables::names())
+            QVERIFY2(text.contains(table) == dropped.contains(table), qPrintable(text));
+
+        session->db.runScript("upgrade.sql");
+        const QString once = schema();
+        session->db.runScript("upgrade.sql");
+        QCOMPARE(schema(), once);
+        session->db.runScript("grants.sql");
+        QCOMPARE(schema(), suites);
+        session->dialogs.clear();
+        QVERIFY(session->logIn("T01", "Rahasia1"));
+        QCOMPARE(session->dialogs.errors(), QStringList{});
+        frmrekaptab->batalExecute();
+        frmrekaptab->PostExecute();
+        QCOMPARE(session->dialogs.messages(), QStringList{"Proses Posting Berhasil ...."});
+        QCOMPARE(session->db.count("postingharian"), 1);
+        frmrekaptab->hide();
     }
 };
 

@@ -93,18 +93,21 @@ TestDb::TestDb(const QString& name)
     exec("DROP DATABASE IF EXISTS " + m_name);
     exec("CREATE DATABASE " + m_name + " CHARACTER SET utf8mb4");
     exec("USE " + m_name);
-    for (const char* script : {"schema.sql", "upgrade.sql", "grants.sql"}) {
-        QFile file(QStringLiteral(TABUNGAN_SOURCE_DIR "/data/sql/") + script);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(std::string(script) + " not readable");
-        for (const QString& statement : statements(QString::fromUtf8(file.readAll())))
-            exec(statement);
-    }
+    for (const char* script : {"schema.sql", "upgrade.sql", "grants.sql"})
+        runScript(QString::fromLatin1(script));
 
     Config::instance().bpr.database = m_name;
     Config::instance().localStore = m_store.path();
     staging::createStore("101");
     Connection::instance().close();
+}
+
+void TestDb::runScript(const QString& name) {
+    QFile file(QStringLiteral(TABUNGAN_SOURCE_DIR "/data/sql/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(name.toStdString() + " not readable");
+    for (const QString& statement : statements(QString::fromUtf8(file.readAll())))
+        exec(statement);
 }
 
 void TestDb::reconnect() {

@@ -24,6 +24,8 @@ class TestDb {
     void reset();
     // Runs statements on a connection of the test's own, apart from the program's.
     void exec(const QString& statement);
+    // Runs a script of data/sql/ ("upgrade.sql") as its administrator would.
+    void runScript(const QString& name);
     // The test's own connection again, after the server was restarted.
     void reconnect();
     QVariant scalar(const QString& statement);
