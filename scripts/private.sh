@@ -13,13 +13,16 @@ else
 fi
 RUN_AS=(--user="$SERVER_USER")
 
-# A folder the server writes to: its user's, mode 0700.
+# A folder the server writes to: its user's, mode 0700, and reachable by that user through the
+# folders above it.
 server_folder() {
     local d
     for d in "$@"; do
         mkdir -p "$d"
         chown "$SERVER_USER" "$d"
         chmod 700 "$d"
+        [ "$(id -u)" -ne 0 ] || runuser -u "$SERVER_USER" -- test -w "$d" ||
+            die "the server's user $SERVER_USER cannot reach $d: a folder above it is closed to other users (chmod o+x)"
     done
 }
 
