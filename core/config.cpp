@@ -1,6 +1,7 @@
 #include "core/config.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -17,6 +18,35 @@ int portNumber(const QString& text) {
     return ok && port >= 1 && port <= 65535 ? port : 0;
 }
 
+// QSettings ends a value at ';' (the rest is a comment) and reads one with ',' as a list, which
+// reads as empty text: a password "ab;cd" would become "ab". Such a value must be quoted; the
+// first one that is not is named. hosts= is a list on purpose.
+QString cutValue(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QString section;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
+            continue;
+        }
+        const int equals = int(line.indexOf(QLatin1Char('=')));
+        if (equals < 0 || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        const bool list = section == QLatin1String("bpr") && key == QLatin1String("hosts");
+        if (!value.startsWith(QLatin1Char('"')) &&
+            (value.contains(QLatin1Char(';')) || (!list && value.contains(QLatin1Char(',')))))
+            return QStringLiteral("%1 di bagian [%2] memuat ; atau , dan akan terbaca terpotong: "
+                                  "tulis nilainya di antara tanda kutip (\"...\")")
+                .arg(key, section);
+    }
+    return QString();
+}
+
 } // namespace
 
 QString DatabaseAlias::problem() const {
@@ -27,6 +57,10 @@ QString DatabaseAlias::problem() const {
     if (!ssl.isEmpty() && !sslRequired())
         return QStringLiteral("ssl di bagian [bpr] hanya mengenal nilai required, bukan %1")
             .arg(ssl);
+    // Without an authority the link is encrypted to whichever server answers.
+    if (sslRequired() && sslCa.isEmpty())
+        return QStringLiteral("ssl=required di bagian [bpr] memerlukan ssl-ca, sertifikat "
+                              "otoritas yang menandatangani sertifikat server");
     if (readTimeout <= 0 || writeTimeout <= 0)
         return QStringLiteral("read-timeout dan write-timeout di bagian [bpr] harus berupa jumlah "
                               "detik");
@@ -127,4 +161,7 @@ void Config::load(const QStringList& files) {
     localStore = ini.value("bprlokalBDE/path").toString();
     reportFolder = ini.value("reports/folder").toString();
     pdfFolder = ini.value("printer/pdffolder", QDir::homePath()).toString();
+    for (const QString& file : files)
+        if (bpr.unusable.isEmpty())
+            bpr.unusable = cutValue(file);
 }

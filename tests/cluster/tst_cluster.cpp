@@ -25,15 +25,11 @@
 // a cluster (./run test --cluster).
 namespace {
 
-// A list of many accounts for the interest application, each with an interest of 10 on a
-// balance of 1,000, after a first account with a balance of 1,000 and an interest of 10. The
-// accounts after the first are made by manyAccountsHeld().
-QString manyAccounts(int count) {
-    return QString("select '101' as cabang, '101.01.1' as rekening, 1000 as SALDO, 10 as bunga, "
-                   "0 as adm, 0 as Pajak union all "
-                   "select '101', concat('101.09.', seq), 1000, 10, 0, 0 from seq_1_to_%1")
-        .arg(count - 1);
-}
+// A list of the accounts for the interest application, each with an interest of 10 on its
+// balance of 1,000, in the order they were opened: a first account, then those of
+// manyAccountsHeld(). Read by the program's account, as the nominative list is.
+const char* const manyAccounts = "select Cabang as cabang, rekening, saldo as SALDO, 10 as bunga, "
+                                 "0 as adm, 0 as Pajak from tabungan order by Id";
 
 // More rows than one replicated fragment holds.
 const int accounts = 12000;
@@ -65,13 +61,14 @@ class TestCluster : public QObject {
     DatabaseAlias cluster; // the nodes in their own order
     QString database;
 
-    // A connection of the test's own to node n (0, 1, 2) that waits for the other nodes'
-    // commits before it reads.
+    // A connection of the test's own to node n (0, 1, 2), as root over the node's socket, that
+    // waits for the other nodes' commits before it reads.
     QSqlDatabase node(int n) {
         const QString name = QString("node%1").arg(n);
-        QSqlDatabase db = QSqlDatabase::contains(name)
-                              ? QSqlDatabase::database(name, false)
-                              : TestDb::addConnection(name, TestDb::node(cluster, n));
+        QSqlDatabase db =
+            QSqlDatabase::contains(name)
+                ? QSqlDatabase::database(name, false)
+                : TestDb::addConnection(name, TestDb::admin(TestDb::node(cluster, n)));
         if (!db.isOpen() || !QSqlQuery(db).exec("SELECT 1")) {
             db.close();
             if (!db.open())
@@ -93,7 +90,7 @@ class TestCluster : public QObject {
         Config::instance().bpr.hosts = hosts;
         Connection::instance().close();
     }
-    // The accounts of manyAccounts() after the first, each holding 1,000.
+    // The accounts of manyAccounts after the first, each holding 1,000.
     void manyAccountsHeld(int count) {
         fx->db.exec(QString("INSERT INTO tabungan (Cabang, rekening, saldo) SELECT '101', "
                             "concat('101.09.', seq), 1000 FROM seq_1_to_%1")
@@ -207,7 +204,7 @@ class TestCluster : public QObject {
         manyAccountsHeld(accounts);
         workstationOn(0);
         Query list("list");
-        list.setSql({manyAccounts(accounts)});
+        list.setSql({manyAccounts});
         list.open();
         bool deposited = false;
         QString tellerError;
@@ -303,7 +300,7 @@ class TestCluster : public QObject {
         manyAccountsHeld(accounts);
         workstationOn(0);
         Query list("list");
-        list.setSql({manyAccounts(accounts)});
+        list.setSql({manyAccounts});
         list.open();
         const QString pidFile = scalar(0, "SELECT @@pid_file").toString();
         QFile file(pidFile);

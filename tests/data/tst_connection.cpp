@@ -59,8 +59,10 @@ class TestConnection : public QObject {
     QTemporaryDir files;
 
     // A workstation file with the given [bpr] lines, loaded as the program's configuration.
-    void loadIni(const QString& bpr) {
-        const QString path = files.filePath("tabungan.ini");
+    // QSettings keeps what it read of a path while the file's size and time stay the same:
+    // files written within a second alike take a name of their own.
+    void loadIni(const QString& bpr, const QString& name = "tabungan.ini") {
+        const QString path = files.filePath(name);
         QFile ini(path);
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(("[bpr]\n" + bpr + "\n").toUtf8());
@@ -126,6 +128,10 @@ class TestConnection : public QObject {
         QTest::newRow("ssl with a value it does not know") << "socket=%SOCKET%\nssl=yes"
                                                            << ""
                                                            << "hanya mengenal nilai required";
+        QTest::newRow("ssl required without its authority") << "socket=%SOCKET%\nssl=required"
+                                                            << ""
+                                                            << "ssl=required di bagian [bpr] "
+                                                               "memerlukan ssl-ca";
         QTest::newRow("read timeout that is no number") << "socket=%SOCKET%\nread-timeout=lama"
                                                         << ""
                                                         << "jumlah detik";
@@ -187,12 +193,12 @@ class TestConnection : public QObject {
         QVERIFY2(from.startsWith(client), qPrintable(from));
     }
 
-    // Without user= the connection logs in with the fixed account; a workstation may name
-    // another.
+    // Without user= the connection logs in with the fixed account, which the private servers'
+    // root (its password their own) refuses; a workstation may name another.
     void account_data() {
         QTest::addColumn<bool>("named");
         QTest::addColumn<QString>("user");
-        QTest::newRow("fixed account") << false << "root@";
+        QTest::newRow("fixed account") << false << "Access denied for user 'root'@'localhost'";
         QTest::newRow("workstation's own account") << true << "tabungan@";
     }
     void account() {
@@ -200,7 +206,65 @@ class TestConnection : public QObject {
         QFETCH(QString, user);
         loadIni(fill("socket=%SOCKET%\n") +
                 (named ? accountLines() : QString("database=%1\n").arg(test.database)));
-        QVERIFY(sessionValue("select current_user()").startsWith(user));
+        QString seen;
+        try {
+            seen = sessionValue("select current_user()");
+        } catch (const DataError& e) {
+            seen = e.text();
+        }
+        QVERIFY2(seen.startsWith(user), qPrintable(seen));
+    }
+
+    // A value with ';' or ',' reads whole when quoted; unquoted, the file is refused naming the
+    // key, rather than read cut (QSettings takes the rest after ';' for a comment and a value
+    // with ',' for a list).
+    void valueWithSeparator_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("password"); // as read, when the file is taken
+        QTest::addColumn<QString>("error");
+        QTest::newRow("plain") << "password=abcd"
+                               << "abcd"
+                               << "";
+        QTest::newRow("semicolon") << "password=ab;cd"
+                                   << ""
+                                   << "password di bagian [bpr] memuat ; atau ,";
+        QTest::newRow("comma") << "password=ab,cd"
+                               << ""
+                               << "password di bagian [bpr] memuat ; atau ,";
+        QTest::newRow("semicolon, quoted") << "password=\"ab;cd\""
+                                           << "ab;cd"
+                                           << "";
+        QTest::newRow("comma, quoted") << "password=\"ab,cd\""
+                                       << "ab,cd"
+                                       << "";
+        QTest::newRow("comment line") << "; password=ab,cd\npassword=abcd"
+                                      << "abcd"
+                                      << "";
+        QTest::newRow("user with a comma") << "password=abcd\nuser=a,b"
+                                           << ""
+                                           << "user di bagian [bpr] memuat ; atau ,";
+        QTest::newRow("hosts is a list") << "password=abcd\nhosts=127.0.0.1:1,127.0.0.1:2"
+                                         << "abcd"
+                                         << "";
+        QTest::newRow("hosts with a semicolon") << "password=abcd\nhosts=127.0.0.1:1;127.0.0.1:2"
+                                                << ""
+                                                << "hosts di bagian [bpr] memuat ; atau ,";
+        QTest::newRow("another section") << "password=abcd\n[bprlokalBDE]\npath=/data;lokal"
+                                         << ""
+                                         << "path di bagian [bprlokalBDE] memuat ; atau ,";
+    }
+    void valueWithSeparator() {
+        QFETCH(QString, lines);
+        QFETCH(QString, password);
+        QFETCH(QString, error);
+        loadIni(fill("socket=%SOCKET%\n") + lines, QTest::currentDataTag() + QString(".ini"));
+        const DatabaseAlias& read = Config::instance().bpr;
+        if (error.isEmpty()) {
+            QCOMPARE(read.problem(), QString());
+            QCOMPARE(read.password, password);
+        } else {
+            QVERIFY2(read.problem().startsWith(error), qPrintable(read.problem()));
+        }
     }
 
     // The account tabungan does what the program does (the whole suite runs with it) and

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.remove('.');
         bool ok = false;
         const double back = text.toDouble(&ok);
-        const double expected = std::copysign(std::floor(std::fabs(value) + 0.5), value);
+        // std::round is exact: floor(x + 0.5) takes 0.49999999999999994 to 1.
+        const double expected = std::round(value);
         if (!ok || (back != expected && !(back == 0 && expected == 0)))
             std::abort();
     }

@@ -5,7 +5,10 @@
 #include "reports/stagingtables.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,6 +71,27 @@ void TestDb::spreadOverNodes(DatabaseAlias& alias, const QString& name) {
     alias.socket.clear();
 }
 
+DatabaseAlias TestDb::admin(const DatabaseAlias& server) {
+    const QDir home = QFileInfo(Config::instance().path()).absoluteDir();
+    for (const QString& folder : home.entryList({"mysql", "node*"}, QDir::Dirs)) {
+        const QSettings cnf(home.filePath(folder + "/client.cnf"), QSettings::IniFormat);
+        const QString socket = cnf.value("client/socket").toString();
+        if (server.socket.isEmpty() ? cnf.value("client/port").toInt() != server.port
+                                    : socket != server.socket)
+            continue;
+        DatabaseAlias root = server;
+        root.hosts.clear();
+        root.socket = socket;
+        root.user = cnf.value("client/user").toString();
+        root.password = cnf.value("client/password").toString();
+        root.ssl.clear();
+        root.sslCa.clear();
+        return root;
+    }
+    throw std::runtime_error("no client file of root beside " +
+                             Config::instance().path().toStdString());
+}
+
 QSqlDatabase TestDb::addConnection(const QString& name, const DatabaseAlias& alias) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
     Connection::configure(db, alias);
@@ -75,8 +99,9 @@ QSqlDatabase TestDb::addConnection(const QString& name, const DatabaseAlias& ali
 }
 
 // The process id keeps test programs of parallel runs (other checkouts) apart on one server.
-// The test sets up and inspects its database as root; the program connects with the account
-// the configuration names (on the test server: tabungan, with the rights grants.sql gives).
+// The test sets up and inspects its database as root, over the server's socket; the program
+// connects with the account the configuration names (tabungan, with the rights grants.sql
+// gives).
 TestDb::TestDb(const QString& name)
     : m_name(QStringLiteral("test_%1_%2").arg(name).arg(QCoreApplication::applicationPid())),
       m_connection("test-admin-" + name) {
@@ -84,10 +109,7 @@ TestDb::TestDb(const QString& name)
     const QString cluster = qEnvironmentVariable("TABUNGAN_CLUSTER_CONFIG");
     Config::instance().load(cluster.isEmpty() ? Config::defaultPath() : cluster);
     spreadOverNodes(Config::instance().bpr, name);
-    DatabaseAlias admin = Config::instance().bpr;
-    admin.user = DatabaseAlias::fixedUser;
-    admin.password = DatabaseAlias::fixedPassword;
-    QSqlDatabase db = addConnection(m_connection, admin);
+    QSqlDatabase db = addConnection(m_connection, admin(Config::instance().bpr));
     if (!db.open())
         throw std::runtime_error("test server: " + db.lastError().text().toStdString());
     exec("DROP DATABASE IF EXISTS " + m_name);

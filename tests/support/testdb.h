@@ -40,6 +40,11 @@ class TestDb {
     // A connection of its own to the server the alias names, not yet open (another
     // workstation, or the test's own).
     static QSqlDatabase addConnection(const QString& name, const DatabaseAlias& alias);
+    // Root of the server (a single server, or one node) the alias names, over that server's
+    // socket: root has no other way in. The scripts keep root's client file beside the
+    // workstation file (mysql/client.cnf; nodeN/client.cnf, naming the node's port, on a
+    // cluster).
+    static DatabaseAlias admin(const DatabaseAlias& server);
     // The alias of one node of a cluster's list, as a single server.
     static DatabaseAlias node(const DatabaseAlias& alias, int index);
     // On a cluster each test program starts at a node of its own (the list turned by its
