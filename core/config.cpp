@@ -41,8 +41,8 @@ QString cutValue(const QString& path) {
         if (!value.startsWith(QLatin1Char('"')) &&
             (value.contains(QLatin1Char(';')) || (!list && value.contains(QLatin1Char(',')))))
             return QStringLiteral("%1 di bagian [%2] memuat ; atau , dan akan terbaca terpotong: "
-                                  "tulis nilainya di antara tanda kutip (\"...\")")
-                .arg(key, section);
+                                  "tulis nilainya di antara tanda kutip (\"...\") di %3")
+                .arg(key, section, path);
     }
     return QString();
 }

@@ -267,6 +267,23 @@ class TestConnection : public QObject {
         }
     }
 
+    // The system-wide file is read under the user's: a cut value there is named with its file.
+    void valueWithSeparatorInTheSystemFile() {
+        QFile system(files.filePath("system.ini"));
+        QVERIFY(system.open(QIODevice::WriteOnly));
+        system.write("[bpr]\npassword=ab;cd\n");
+        system.close();
+        QFile user(files.filePath("user.ini"));
+        QVERIFY(user.open(QIODevice::WriteOnly));
+        user.write(fill("[bpr]\nsocket=%SOCKET%\n").toUtf8());
+        user.close();
+        Config::instance().load(QStringList{user.fileName(), system.fileName()});
+        const QString problem = Config::instance().bpr.problem();
+        QVERIFY2(problem.startsWith("password di bagian [bpr] memuat ; atau ,"),
+                 qPrintable(problem));
+        QVERIFY2(problem.endsWith(system.fileName()), qPrintable(problem));
+    }
+
     // The account tabungan does what the program does (the whole suite runs with it) and
     // nothing else.
     void accountMayNot_data() {
