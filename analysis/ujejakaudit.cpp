@@ -46,6 +46,10 @@ TfrmJejakAudit::TfrmJejakAudit() : tbjejak(QStringLiteral("jejak.db")) {
     Label2 = new QLabel(QStringLiteral(" s/d "), ToolBar1);
     edsampai = new DateField(ToolBar1);
     edsampai->setObjectName("edsampai");
+    // A date's width, not the toolbar's.
+    for (DateField* field : {eddari, edsampai})
+        field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) +
+                             field->sizeHint().height() + 12);
     Label3 = new QLabel(QStringLiteral("  Tampilkan "), ToolBar1);
     cbtampil = new QComboBox(ToolBar1);
     cbtampil->setObjectName("cbtampil");

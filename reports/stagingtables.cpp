@@ -42,7 +42,7 @@ QList<FieldDef> nomitabFields() {
 }
 
 QList<FieldDef> jejakFields() {
-    return {{"waktu", FieldType::Text, 19},  {"petugasid", FieldType::Text, 30},
+    return {{"waktu", FieldType::Text},      {"petugasid", FieldType::Text, 30},
             {"cabang", FieldType::Text, 10}, {"workstation", FieldType::Text, 64},
             {"aksi", FieldType::Text, 30},   {"objek", FieldType::Text, 100},
             {"rincian", FieldType::Text}};

@@ -229,6 +229,8 @@ class TestAnalysis : public QObject {
              {"JEJAK AUDIT", "Tanggal 12 Desember 2026 s/d 13 Desember 2026", "Tanggal 2026-12-12",
               "Tanggal 2026-12-13", "OTORISASI SENDIRI", "JUMLAH JEJAK AUDIT"})
             QVERIFY2(text.contains(part), qPrintable(part + " not in:\n" + text));
+        // Nothing printed as cut short: every time is whole.
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
     }
 
     void customersGroupByBranch() {
