@@ -19,10 +19,10 @@ TfrmJejakAudit* frmjejakaudit = nullptr;
 
 namespace {
 
-// What "Tampilkan" picks out: its caption and the filter text of the action column.
+// What "Tampilkan" picks out: its caption and the action read (every one when empty).
 struct Pick {
     const char* caption;
-    QString filter;
+    QString action;
 };
 const Pick picks[] = {{"Semua", QString()},
                       {"Otorisasi sendiri", audit::selfAuthorization},
@@ -107,17 +107,20 @@ void TfrmJejakAudit::RefreshExecute() {
     q.prepare();
     q.setParam("dari", dari.toString(Qt::ISODate));
     q.setParam("sampai", sampai.toString(Qt::ISODate));
+    q.setParam("aksi", picks[cbtampil->currentIndex()].action);
     q.open();
     m_dari = dari;
     m_sampai = sampai;
+    m_pick = cbtampil->currentIndex();
 }
 
+// The pick is part of the read, so that "Cetak" prints what it picked out.
 void TfrmJejakAudit::cbtampilChange() {
-    cxGrid1->setFilter(QStringLiteral("aksi"), picks[cbtampil->currentIndex()].filter);
+    RefreshExecute();
 }
 
 void TfrmJejakAudit::CetakExecute() {
-    // Prints the rows of the range read last, as the grid holds them.
+    // Prints the rows read last: their range and pick.
     Query& q = *dm->qjejakaudit;
     q.checkOpen();
     tbjejak.createIfMissing(staging::jejakFields());
@@ -128,7 +131,8 @@ void TfrmJejakAudit::CetakExecute() {
         tbjejak, QStringLiteral("c:\\vidazuravu\\jejakaudit.rpt"),
         QStringLiteral("BPR KORVENA JEJAK AUDIT"),
         {{QStringLiteral("dari"), QLocale().toString(m_dari, QStringLiteral("d MMMM yyyy"))},
-         {QStringLiteral("sampai"), QLocale().toString(m_sampai, QStringLiteral("d MMMM yyyy"))}});
+         {QStringLiteral("sampai"), QLocale().toString(m_sampai, QStringLiteral("d MMMM yyyy"))},
+         {QStringLiteral("tampil"), QString::fromLatin1(picks[m_pick].caption)}});
 }
 
 void TfrmJejakAudit::TutupExecute() {

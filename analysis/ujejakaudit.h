@@ -42,9 +42,10 @@ class TfrmJejakAudit : public QDialog {
     void done(int result) override;
 
   private:
-    // The range the rows were read for, as the report prints it.
+    // The range and the pick the rows were read for, as the report prints them.
     QDate m_dari;
     QDate m_sampai;
+    int m_pick = 0;
 };
 
 extern TfrmJejakAudit* frmjejakaudit;

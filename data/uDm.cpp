@@ -188,7 +188,8 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qjejakaudit = query("qjejakaudit", {
         "select id, date_format(waktu, '%Y-%m-%d %H:%i:%s') as waktu, date(waktu) as hari,",
         "petugasid, cabang, workstation, aksi, objek, rincian from jejakaudit",
-        "where waktu >= :dari and waktu < :sampai + interval 1 day order by jejakaudit.waktu, id"});
+        "where waktu >= :dari and waktu < :sampai + interval 1 day and (:aksi = '' or aksi = :aksi)",
+        "order by jejakaudit.waktu, id"});
     qpostinglagi = query("qpostinglagi", {
         "update postingharian set jalan=jalan+1, petugasid=:petugasid, baris=:baris, token=:token",
         "where cabang=:cabang and hari=:hari and jalan=:jalan"});

@@ -200,8 +200,38 @@ class TestAnalysis : public QObject {
         QCOMPARE(shown, rows);
     }
 
-    // "Cetak" prints the rows of the range through jejak.db, by day, headed with the range.
+    // "Cetak" prints the rows read, of the range and the pick, through jejak.db, by day, headed
+    // with the range and the pick.
+    void auditTrailPrint_data() {
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<QList<QVariantList>>("staged");
+        QTest::addColumn<QStringList>("printed");
+        const QVariantList refused{
+            "2026-12-12 16:05:00", "T01",     QVariant(), "ws-1", "LOGIN DITOLAK",
+            "PASSWORD SALAH",      QVariant()};
+        const QVariantList self{"2026-12-13 08:00:00",
+                                "T01",
+                                "101",
+                                "ws-1",
+                                "OTORISASI SENDIRI",
+                                "7",
+                                "debet 1500.25; kredit 0; teller T01"};
+        QTest::newRow("every action")
+            << 0 << QList<QVariantList>{refused, self}
+            << QStringList{"Tampilkan: Semua", "Tanggal 2026-12-12", "Tanggal 2026-12-13",
+                           "OTORISASI SENDIRI", "LOGIN DITOLAK"};
+        QTest::newRow("self-authorizations")
+            << 1 << QList<QVariantList>{self}
+            << QStringList{"Tampilkan: Otorisasi sendiri", "Tanggal 2026-12-13",
+                           "OTORISASI SENDIRI"};
+        QTest::newRow("refused logins")
+            << 2 << QList<QVariantList>{refused}
+            << QStringList{"Tampilkan: Login ditolak", "Tanggal 2026-12-12", "LOGIN DITOLAK"};
+    }
     void auditTrailPrint() {
+        QFETCH(int, pick);
+        QFETCH(QList<QVariantList>, staged);
+        QFETCH(QStringList, printed);
         FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
         RecordingReportEngine engine;
         db->exec("INSERT INTO jejakaudit (waktu, petugasid, cabang, workstation, aksi, objek, "
@@ -214,21 +244,21 @@ class TestAnalysis : public QObject {
         frmjejakaudit->show();
         frmjejakaudit->eddari->setDate(QDate(2026, 12, 12));
         frmjejakaudit->Refresh->trigger();
+        frmjejakaudit->cbtampil->setCurrentIndex(pick);
         frmjejakaudit->Cetak->trigger();
+        frmjejakaudit->cbtampil->setCurrentIndex(0);
         QCOMPARE(dialogs->errors(), QStringList());
-        QCOMPARE(
-            stagedRows("jejak.db",
-                       {"waktu", "petugasid", "cabang", "workstation", "aksi", "objek", "rincian"}),
-            (QList<QVariantList>{{"2026-12-12 16:05:00", "T01", QVariant(), "ws-1", "LOGIN DITOLAK",
-                                  "PASSWORD SALAH", QVariant()},
-                                 {"2026-12-13 08:00:00", "T01", "101", "ws-1", "OTORISASI SENDIRI",
-                                  "7", "debet 1500.25; kredit 0; teller T01"}}));
+        QCOMPARE(stagedRows("jejak.db", {"waktu", "petugasid", "cabang", "workstation", "aksi",
+                                         "objek", "rincian"}),
+                 staged);
         QCOMPARE(engine.rendered.size(), 1);
         const QString text = engine.rendered.first();
         for (const QString& part :
-             {"JEJAK AUDIT", "Tanggal 12 Desember 2026 s/d 13 Desember 2026", "Tanggal 2026-12-12",
-              "Tanggal 2026-12-13", "OTORISASI SENDIRI", "JUMLAH JEJAK AUDIT"})
+             QStringList{"JEJAK AUDIT", "Tanggal 12 Desember 2026 s/d 13 Desember 2026",
+                         "JUMLAH JEJAK AUDIT"} +
+                 printed)
             QVERIFY2(text.contains(part), qPrintable(part + " not in:\n" + text));
+        QCOMPARE(text.contains("LOGIN DITOLAK"), pick != 1);
         // Nothing printed as cut short: every time is whole.
         QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
     }
