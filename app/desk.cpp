@@ -11,6 +11,7 @@
 #include "analysis/uadt.h"
 #include "analysis/uchartcab.h"
 #include "analysis/ucharttab.h"
+#include "analysis/ujejakaudit.h"
 #include "analysis/upivtran.h"
 #include "app/umenu.h"
 #include "core/logincontext.h"
@@ -79,6 +80,7 @@ void wireCommands() {
     frmmenu->setCommand(frmmenu->AnalisaDataTransaksi1, [] { showModal(frmADT); });
     frmmenu->setCommand(frmmenu->GrafikTabunganCabang1, [] { showModal(frmchartcab); });
     frmmenu->setCommand(frmmenu->GrafikTransaksiCabang1, [] { showModal(frmcharttab); });
+    frmmenu->setCommand(frmmenu->JejakAudit1, [] { showModal(frmjejakaudit); });
     frmmenu->setCommand(frmmenu->MenuItem2, [] { daily::MenuItem2Click(frmmenu->tbtran); });
     frmmenu->setCommand(frmmenu->MenuItem1,
                         [] { WindowHost::instance().showModeless(frmrekaptab); });
@@ -120,12 +122,14 @@ void createObjects() {
     frmpivtran = new Tfrmpivtran;
     frmOtorisasi = new TfrmOtorisasi;
     frmInfoS = new TfrmInfoS;
+    frmjejakaudit = new TfrmJejakAudit;
     LoginContext::install(&context);
     wireCommands();
 }
 
 void destroyObjects() {
     LoginContext::install(nullptr);
+    destroy(frmjejakaudit);
     destroy(frmInfoS);
     destroy(frmOtorisasi);
     destroy(frmpivtran);

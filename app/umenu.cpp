@@ -1,6 +1,7 @@
 #include "app/umenu.h"
 
 #include "core/guard.h"
+#include "data/audit.h"
 #include "login/uLogin.h"
 #include "widgets/artwork.h"
 #include "widgets/statuspanes.h"
@@ -116,6 +117,7 @@ Tfrmmenu::Tfrmmenu(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frame
     GrafikTransaksiCabang1 = item(PopupMenu4, "GrafikTransaksiCabang1", "Grafik Transaksi Cabang");
     PopupMenu4->addSeparator()->setObjectName("N4");
     PenarikanBungaDeposito1 = item(PopupMenu4, "PenarikanBungaDeposito1", "Remote Cabang");
+    JejakAudit1 = item(PopupMenu4, "JejakAudit1", "Jejak Audit");
 
     KartuTabungan = new QAction(artwork::icon(23), QStringLiteral("KARTU TABUNGAN"), this);
     KartuTabungan->setObjectName("KartuTabungan");
@@ -222,7 +224,11 @@ void Tfrmmenu::buildStatusBar() {
 }
 
 void Tfrmmenu::LogoutExecute() {
+    const bool loggedIn = isVisible(); // the desk hidden: nobody is there to log out
     // Emptying the password also forgets what the password change tests against.
     frmLogin->edpassword->clear();
     close();
+    // After the desk has gone: a trail row that cannot be written keeps nobody logged in.
+    if (loggedIn)
+        frmLogin->recordAccess(audit::logout, ednama->text(), QString());
 }

@@ -69,6 +69,7 @@ class Tfrmmenu : public QMainWindow {
     QAction* GrafikTabunganCabang1;
     QAction* GrafikTransaksiCabang1;
     QAction* PenarikanBungaDeposito1; // Remote Cabang
+    QAction* JejakAudit1;
 
     // Staging tables of the report commands that have no window of their own.
     LocalTable tbtran{QStringLiteral("tran.db")};

@@ -3,6 +3,7 @@
 // --bank`): bench_bank [DATABASE] [RESULTS.md]
 // The program's own code paths run headless: the real windows, datasets and commands.
 #include "analysis/uadt.h"
+#include "analysis/ujejakaudit.h"
 #include "app/desk.h"
 #include "app/umenu.h"
 #include "bench/benchsupport.h"
@@ -278,6 +279,38 @@ void nominativeCases() {
     ReportEngine::install(nullptr);
 }
 
+// The audit trail window as it opens, on today's rows of a year's trail (bench/jejakaudit.sql).
+// A day's list has the daily reports' limit; the same rows read past the index on waktu show
+// what a read of the whole table would cost.
+void auditTrail() {
+    Result r{"8 Jejak Audit opened on today, of a year's trail"};
+    r.seconds = median3([] {
+        return timed([] {
+            frmjejakaudit->show();
+            if (dm->qjejakaudit->recordCount() == 0)
+                throw DataError("Jejak Audit: no rows today (bench/jejakaudit.sql not loaded?)");
+            frmjejakaudit->close();
+        });
+    });
+    r.limit = 0.3;
+    r.limitText = "0.3 s";
+    r.ratio = r.seconds / r.limit;
+    frmjejakaudit->show();
+    const int today = dm->qjejakaudit->recordCount();
+    frmjejakaudit->close();
+    Query all("count");
+    all.setSql({"select count(*) as n from jejakaudit"});
+    all.open();
+    const double scan =
+        clientSeconds("select * from jejakaudit ignore index (jejakaudit_waktu) where waktu >= "
+                      "curdate() and waktu < curdate() + interval 1 day");
+    r.extra = QString("median of 3; %1 rows of %2; the same rows past the index: %3 s")
+                  .arg(today)
+                  .arg(all.fieldByName("n").asInteger())
+                  .arg(scan, 0, 'f', 3);
+    report(r);
+}
+
 void writeResults(const QString& path, const QString& database) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -322,6 +355,7 @@ int main(int argc, char** argv) {
         transactionAnalysis();
         dailyCases();
         nominativeCases();
+        auditTrail();
     } catch (const DataError& e) {
         std::fprintf(stderr, "bench_bank: %s\n", qPrintable(e.text()));
         return 1;

@@ -30,8 +30,7 @@ QStringList missing() {
     return absent;
 }
 
-QString problem() {
-    const QStringList absent = missing();
+QString problem(const QStringList& absent) {
     if (absent.isEmpty())
         return QString();
     return QStringLiteral("Tabel milik program Tabungan belum ada di database %1: %2. "

@@ -14,7 +14,8 @@ const QStringList& names();
 // Those the database lacks, or that the account may not use.
 QStringList missing();
 
-// One message naming the missing tables and the scripts to run; empty when none is missing.
-QString problem();
+// One message naming the missing tables (of missing()) and the scripts to run; empty when
+// none is missing.
+QString problem(const QStringList& absent);
 
 } // namespace owntables

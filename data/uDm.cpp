@@ -171,6 +171,25 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qjejak = query("qjejak", {
         "insert into jejakaudit (petugasid, cabang, workstation, aksi, objek, rincian)",
         "values (:petugasid, :cabang, :workstation, :aksi, :objek, :rincian)"});
+    // Five wrong passwords in a row (no accepted login between them) within 15 minutes lock
+    // the ID for 15 minutes from the fifth. No attempt is checked while the lock holds, so the
+    // last five are the ones that count; the rows are found through (petugasid, waktu).
+    qkunci = query("qkunci", {
+        "select max(waktu) + interval 15 minute as sampai from (",
+        "  select waktu from jejakaudit",
+        "  where petugasid=:petugasid and aksi=:ditolak and objek=:salah",
+        "  and waktu > now(3) - interval 30 minute",
+        "  and waktu > ifnull((select max(waktu) from jejakaudit where petugasid=:petugasid",
+        "    and aksi=:diterima and waktu > now(3) - interval 30 minute), '1000-01-01')",
+        "  order by waktu desc limit 5) t",
+        "having count(*) = 5 and min(waktu) > max(waktu) - interval 15 minute",
+        "and max(waktu) > now(3) - interval 15 minute"});
+    // Through the index on waktu: a year of the trail reads as fast as a day of it.
+    qjejakaudit = query("qjejakaudit", {
+        "select id, date_format(waktu, '%Y-%m-%d %H:%i:%s') as waktu, date(waktu) as hari,",
+        "petugasid, cabang, workstation, aksi, objek, rincian from jejakaudit",
+        "where waktu >= :dari and waktu < :sampai + interval 1 day and (:aksi = '' or aksi = :aksi)",
+        "order by jejakaudit.waktu, id"});
     qpostinglagi = query("qpostinglagi", {
         "update postingharian set jalan=jalan+1, petugasid=:petugasid, baris=:baris, token=:token",
         "where cabang=:cabang and hari=:hari and jalan=:jalan"});

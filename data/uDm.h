@@ -41,6 +41,8 @@ class Tdm : public QObject {
     Query* qpostingbaru; // claims a branch's day for its first posting
     Query* qpostinglagi; // claims a further posting over the number of postings seen
     Query* qjejak;       // one row of the audit trail
+    Query* qkunci;       // the end of a staff ID's lockout after wrong passwords, if locked
+    Query* qjejakaudit;  // the audit trail of a range of days, of one action or every one
     Query* qptran;       // the transactions of one branch with day, month and year
     Query* qck;          // scratch: the transactions of an account after a date
     Query* qRT;          // daily recap of one branch by ledger account

@@ -4,6 +4,7 @@
 #include "core/guard.h"
 #include "core/journal.h"
 #include "core/logincontext.h"
+#include "data/audit.h"
 #include "data/owntables.h"
 #include "data/uDm.h"
 #include "widgets/artwork.h"
@@ -185,34 +186,58 @@ void TfrmLogin::NxButton1Click() {
     q->setParam(0, eduserid->text());
     q->open();
     const QString userId = eduserid->text();
+    // Looked up before any trail row: a bank whose database lacks the client's tables logs in
+    // and is told so, rather than stopped by a server error.
+    const QStringList absent = owntables::missing();
+    m_trail = !absent.contains(QStringLiteral("jejakaudit"));
     if (q->isEmpty()) {
         journal::notice(QStringLiteral("Login ditolak: user ID %1 tidak ditemukan").arg(userId));
+        recordRefusal(userId, audit::unknownUser);
         core::message(QStringLiteral("User ID tidak ditemukan ..."));
         eduserid->selectAll();
         eduserid->setFocus();
         return;
     }
     LoginContext& context = LoginContext::instance();
+    // A locked ID is refused before its password is looked at, the right one too.
+    if (const QDateTime until = lockedUntil(userId); until.isValid()) {
+        journal::notice(QStringLiteral("Login ditolak: user ID %1 terkunci sampai %2")
+                            .arg(userId, until.toString(Qt::ISODate)));
+        context.setConsolidation(false);
+        recordRefusal(userId, audit::lockedOut,
+                      QStringLiteral("sampai ") +
+                          until.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        edpassword->selectAll();
+        edpassword->setFocus();
+        sayLocked(until);
+        return;
+    }
     // Texts compare exactly, letter case counting.
     if (q->fieldByName("password").asString() != edpassword->text()) {
         journal::notice(
             QStringLiteral("Login ditolak: password salah untuk user ID %1").arg(userId));
         context.setConsolidation(false);
+        recordRefusal(userId, audit::wrongPassword);
         edpassword->selectAll();
         edpassword->setFocus();
+        // The wrong password that locks the ID says so at once.
+        if (const QDateTime until = lockedUntil(userId); until.isValid())
+            sayLocked(until);
         return;
     }
     if (q->fieldByName("bagian").asString() != QLatin1String("TABUNGAN")) {
         journal::notice(
             QStringLiteral("Login ditolak: user ID %1 bukan pengguna bagian TABUNGAN").arg(userId));
+        recordRefusal(userId, audit::notSavingsUser);
         core::message(QStringLiteral("Anda tidak terdaftar sebagai pengguna bagian TABUNGAN,...."));
         edpassword->clear();
         eduserid->clear();
         eduserid->setFocus();
         return;
     }
-    context.setConsolidation(q->fieldByName("konsolidasi").value().toString() ==
-                             QLatin1String("YA"));
+    const bool consolidation =
+        q->fieldByName("konsolidasi").value().toString() == QLatin1String("YA");
+    context.setConsolidation(consolidation);
     tbinfo.open();
     context.setBranch(tbinfo.fieldAsString("cabangid"));
     context.setUserId(eduserid->text());
@@ -224,9 +249,31 @@ void TfrmLogin::NxButton1Click() {
     journal::info(
         QStringLiteral("Login diterima: user ID %1, cabang %2").arg(userId, context.branch()));
     // Said once here rather than as a server error in the middle of a month-end.
-    if (const QString problem = owntables::problem(); !problem.isEmpty())
-        core::errorBox(problem);
+    if (!absent.isEmpty())
+        core::errorBox(owntables::problem(absent));
+    recordAccess(audit::login, nama, consolidation ? QStringLiteral("konsolidasi") : QString());
     context.showMainWindow();
+}
+
+void TfrmLogin::recordAccess(const QString& action, const QString& object, const QString& details) {
+    if (m_trail)
+        audit::record(action, object, details);
+}
+
+void TfrmLogin::recordRefusal(const QString& userId, const QString& reason,
+                              const QString& details) {
+    if (m_trail)
+        audit::record(userId, QString(), audit::loginRefused, reason, details);
+}
+
+QDateTime TfrmLogin::lockedUntil(const QString& userId) const {
+    return m_trail ? audit::lockedUntil(userId) : QDateTime();
+}
+
+void TfrmLogin::sayLocked(const QDateTime& until) {
+    core::message(QStringLiteral("User ID ini terkunci sampai %1 karena 5 kali salah password "
+                                 "berturut-turut. Silakan coba lagi setelah itu ....")
+                      .arg(until.toString(QStringLiteral("HH:mm"))));
 }
 
 void TfrmLogin::NxButton2Click() {

@@ -1,6 +1,9 @@
 #include "login/uadmin.h"
 
+#include "core/guard.h"
 #include "core/logincontext.h"
+#include "data/audit.h"
+#include "login/uLogin.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -43,7 +46,16 @@ void Tfrmadmin::FormShow() {
 }
 
 void Tfrmadmin::FormClose() {
-    LoginContext::instance().setBranch(RzEdit1->text());
+    LoginContext& context = LoginContext::instance();
+    const QString from = context.branch();
+    const QString to = RzEdit1->text();
+    context.setBranch(to);
+    // The window closes in any case; a trail row that cannot be written is said in the box.
+    if (to != from)
+        core::runCommand([&] {
+            frmLogin->recordAccess(audit::branchOverride, QStringLiteral("cabang"),
+                                   from + QStringLiteral(" -> ") + to);
+        });
 }
 
 // Every way of closing the window comes here, and each applies the text.

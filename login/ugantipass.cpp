@@ -3,7 +3,10 @@
 #include "core/dialogs.h"
 #include "core/guard.h"
 #include "core/logincontext.h"
+#include "data/audit.h"
+#include "data/connection.h"
 #include "data/uDm.h"
+#include "login/uLogin.h"
 #include "widgets/artwork.h"
 
 #include <QFocusEvent>
@@ -173,8 +176,21 @@ void Tfrmganti::NxButton1Click() {
     q->prepare();
     q->setParam(0, edpassbaru->text());
     q->setParam(1, eduserid->text());
-    q->execSql();
-    if (q->rowsAffected() == 0 && !staffExists(eduserid->text())) {
+    // The new password and its trail row are kept together or not at all.
+    Connection& connection = Connection::instance();
+    connection.transaction();
+    bool stored = false;
+    try {
+        q->execSql();
+        stored = q->rowsAffected() > 0 || staffExists(eduserid->text());
+        if (stored)
+            frmLogin->recordAccess(audit::passwordChange, eduserid->text(), QString());
+        connection.commit();
+    } catch (...) {
+        connection.rollback();
+        throw;
+    }
+    if (!stored) {
         // The staff ID is gone (removed since login): nothing was stored.
         core::message(QStringLiteral("Password anda gagal diganti, User ID tidak ditemukan ...."));
         BatalExecute();

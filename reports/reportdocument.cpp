@@ -165,7 +165,7 @@ ReportDocument::ReportDocument(const QString& reportFile, const reports::Formula
       m_day(formulas.contains(QStringLiteral("date"))
                 ? QDate::fromString(formulas.value(QStringLiteral("date")), Qt::ISODate)
                 : core::today()),
-      m_printed(core::now()) {
+      m_printed(core::now()), m_formulas(formulas) {
     m_grandSums = QVector<double>(m_file.columns.size(), 0);
     m_style = std::make_unique<Style>(m_file, paintRect());
     m_style->bodyTop = m_style->headerHeight + lineHeight(Line{LineKind::Headings, 0});
@@ -371,6 +371,9 @@ QString ReportDocument::expand(QString text, const QString& value) const {
     text.replace(QStringLiteral("{date}"), locale.toString(m_day, QStringLiteral("d MMMM yyyy")));
     text.replace(QStringLiteral("{month}"), locale.toString(m_day, QStringLiteral("MMMM yyyy")));
     text.replace(QStringLiteral("{value}"), value);
+    // Any other value the command set ({dari}, {sampai}), as it set it.
+    for (auto it = m_formulas.cbegin(); it != m_formulas.cend(); ++it)
+        text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
     return text;
 }
 

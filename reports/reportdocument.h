@@ -141,6 +141,7 @@ class ReportDocument {
     QString m_branch;
     QDate m_day; // of the rows: {date} and {month}
     QDateTime m_printed;
+    reports::Formulas m_formulas;
     QVector<QVector<QVariant>> m_rows; // the columns' values, then the group's value
     QVector<int> m_stagedSizes;        // of each column's field in its staging table, or 0
     std::unique_ptr<Source> m_source;  // while rows are left to read

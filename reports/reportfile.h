@@ -34,7 +34,7 @@
 //
 // In header, title and group texts {branch} is the working branch of the login context,
 // {date} today's date ("14 Juli 2025"), {month} this month ("Juli 2025") and, in group texts,
-// {value} the group's value.
+// {value} the group's value; any other {name} the value the command set for it.
 struct ReportColumn {
     enum class Total { None, Sum, Count };
     static constexpr int maxWidth = 1000; // characters

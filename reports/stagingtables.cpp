@@ -41,6 +41,13 @@ QList<FieldDef> nomitabFields() {
             {"Saldoakhir", FieldType::Float, 0, true}, {"Produkid", FieldType::Text, 30}};
 }
 
+QList<FieldDef> jejakFields() {
+    return {{"waktu", FieldType::Text},      {"petugasid", FieldType::Text, 30},
+            {"cabang", FieldType::Text, 10}, {"workstation", FieldType::Text, 64},
+            {"aksi", FieldType::Text, 30},   {"objek", FieldType::Text, 100},
+            {"rincian", FieldType::Text}};
+}
+
 void createStore(const QString& branch) {
     LocalTable info("info.db");
     const bool isNew = !QFileInfo::exists(info.path());

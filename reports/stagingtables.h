@@ -13,6 +13,7 @@ QList<FieldDef> tranFields();
 QList<FieldDef> form5Fields();
 QList<FieldDef> rekaptabFields();
 QList<FieldDef> nomitabFields(); // money fields are currency amounts
+QList<FieldDef> jejakFields();   // the audit trail window's print: made by the window
 
 // Creates info.db (holding branch), tran.db, form5.db and rekaptab.db in the configured store
 // folder where they are missing.

@@ -257,7 +257,8 @@ class TestMasterData : public QObject {
         if (trail.contains("{id}"))
             trail.replace("{id}", server("SELECT Id FROM tabungan WHERE rekening='" + key + "'"));
         QCOMPARE(server("SELECT GROUP_CONCAT(CONCAT_WS('|', petugasid, aksi, objek, rincian)) "
-                        "FROM jejakaudit"),
+                        "FROM " +
+                        fixture::commandTrail),
                  "KB|UBAH DATA|" + trail);
     }
 
@@ -307,8 +308,9 @@ class TestMasterData : public QObject {
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(server("SELECT NamaProduk FROM protab WHERE ProdukID='P07'"),
                  QString("Tabungan Haji"));
-        QCOMPARE(server("SELECT CONCAT_WS('|', aksi, objek, rincian) FROM jejakaudit"),
-                 QString("TAMBAH DATA|protab|ProdukID=P07; NamaProduk=Tabungan Haji"));
+        QCOMPARE(
+            server("SELECT CONCAT_WS('|', aksi, objek, rincian) FROM " + fixture::commandTrail),
+            QString("TAMBAH DATA|protab|ProdukID=P07; NamaProduk=Tabungan Haji"));
         // Down on the last row appends a row; left empty, it goes away unwritten.
         grid->setCurrentIndex(cell(grid, grid->model()->rowCount() - 1, "ProdukID"));
         QTest::keyClick(grid, Qt::Key_Down);
@@ -421,10 +423,10 @@ class TestMasterData : public QObject {
         QCOMPARE(rowOf(grid, keyField, key) >= 0, !yes);
         QVERIFY(grid->currentIndex().isValid());
         // A delete's trail row keeps the row's values.
-        QCOMPARE(session->db.count("jejakaudit"), yes ? 1 : 0);
+        QCOMPARE(session->db.count(fixture::commandTrail), yes ? 1 : 0);
         if (yes) {
             const QString trail =
-                server("SELECT CONCAT_WS('|', aksi, objek, rincian) FROM jejakaudit");
+                server("SELECT CONCAT_WS('|', aksi, objek, rincian) FROM " + fixture::commandTrail);
             QVERIFY2(trail.startsWith("HAPUS DATA|" + table + " ") &&
                          trail.contains(keyField + "=" + key + ";"),
                      qPrintable(trail));

@@ -3,16 +3,21 @@
 #include "analysis/uadt.h"
 #include "analysis/uchartcab.h"
 #include "analysis/ucharttab.h"
+#include "analysis/ujejakaudit.h"
 #include "analysis/upivtran.h"
 #include "data/uDm.h"
 #include "tests/support/fakes.h"
+#include "tests/support/reportfakes.h"
 #include "tests/support/testdb.h"
+#include "widgets/datefield.h"
 #include "widgets/drilldownchart.h"
 #include "widgets/groupinggrid.h"
 #include "widgets/pivottable.h"
 
 #include <QAbstractAxis>
+#include <QAction>
 #include <QChart>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLocale>
 #include <QRegularExpression>
@@ -113,8 +118,10 @@ class TestAnalysis : public QObject {
         frmchartcab = new Tfrmchartcab;
         frmadscab = new Tfrmadscab;
         frmpivtran = new Tfrmpivtran;
+        frmjejakaudit = new TfrmJejakAudit;
     }
     void cleanupTestCase() {
+        delete frmjejakaudit;
         delete frmpivtran;
         delete frmadscab;
         delete frmchartcab;
@@ -131,10 +138,129 @@ class TestAnalysis : public QObject {
         dialogs->clear();
     }
     void cleanup() {
-        for (QWidget* window :
-             QList<QWidget*>{frmkelompok, frmADT, frmcharttab, frmchartcab, frmadscab, frmpivtran})
+        for (QWidget* window : QList<QWidget*>{frmkelompok, frmADT, frmcharttab, frmchartcab,
+                                               frmadscab, frmpivtran, frmjejakaudit})
             window->close();
         QCOMPARE(dialogs->errors(), QStringList());
+    }
+
+    // The audit trail window reads the rows of its range of days, today when it opens, to
+    // the last millisecond of the last day; "Tampilkan" picks out an action.
+    void auditTrailRange_data() {
+        QTest::addColumn<QString>("dari"); // empty: as the window opens
+        QTest::addColumn<QString>("sampai");
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList today{"T01 LOGIN DITOLAK", "T01 OTORISASI SENDIRI", "T02 OTORISASI",
+                                "T02 LOGOUT"};
+        QTest::newRow("today, as it opens") << ""
+                                            << "" << 0 << today;
+        QTest::newRow("today") << "2026-12-13"
+                               << "2026-12-13" << 0 << today;
+        QTest::newRow("yesterday and today")
+            << "2026-12-12"
+            << "2026-12-13" << 0 << (QStringList{"T01 LOGIN"} + today);
+        QTest::newRow("tomorrow") << "2026-12-14"
+                                  << "2026-12-14" << 0 << QStringList{"T02 LOGIN"};
+        QTest::newRow("the range turned round") << "2026-12-14"
+                                                << "2026-12-12" << 0 << QStringList{};
+        QTest::newRow("self-authorizations") << ""
+                                             << "" << 1 << QStringList{"T01 OTORISASI SENDIRI"};
+        QTest::newRow("refused logins") << "2026-12-12"
+                                        << "2026-12-14" << 2 << QStringList{"T01 LOGIN DITOLAK"};
+    }
+    void auditTrailRange() {
+        QFETCH(QString, dari);
+        QFETCH(QString, sampai);
+        QFETCH(int, pick);
+        QFETCH(QStringList, rows);
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        db->exec("INSERT INTO jejakaudit (waktu, petugasid, cabang, aksi, objek) VALUES "
+                 "('2026-12-12 23:59:59.999', 'T01', '101', 'LOGIN', 'Ani'), "
+                 "('2026-12-13 00:00:00.000', 'T01', NULL, 'LOGIN DITOLAK', 'PASSWORD SALAH'), "
+                 "('2026-12-13 08:00:00.000', 'T01', '101', 'OTORISASI SENDIRI', '7'), "
+                 "('2026-12-13 09:00:00.000', 'T02', '201', 'OTORISASI', '8'), "
+                 "('2026-12-13 23:59:59.999', 'T02', '201', 'LOGOUT', 'Budi'), "
+                 "('2026-12-14 00:00:00.000', 'T02', '201', 'LOGIN', 'Budi')");
+        frmjejakaudit->cbtampil->setCurrentIndex(0);
+        frmjejakaudit->show();
+        QCOMPARE(frmjejakaudit->eddari->date(), QDate(2026, 12, 13));
+        QCOMPARE(frmjejakaudit->edsampai->date(), QDate(2026, 12, 13));
+        if (!dari.isEmpty()) {
+            frmjejakaudit->eddari->setDate(QDate::fromString(dari, Qt::ISODate));
+            frmjejakaudit->edsampai->setDate(QDate::fromString(sampai, Qt::ISODate));
+            frmjejakaudit->Refresh->trigger();
+        }
+        frmjejakaudit->cbtampil->setCurrentIndex(pick);
+        const QAbstractItemModel* model = frmjejakaudit->cxGrid1->model();
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 2).data().toString() + ' ' +
+                         model->index(row, 5).data().toString();
+        QCOMPARE(shown, rows);
+    }
+
+    // "Cetak" prints the rows read, of the range and the pick, through jejak.db, by day, headed
+    // with the range and the pick.
+    void auditTrailPrint_data() {
+        QTest::addColumn<int>("pick");
+        QTest::addColumn<QList<QVariantList>>("staged");
+        QTest::addColumn<QStringList>("printed");
+        const QVariantList refused{
+            "2026-12-12 16:05:00", "T01",     QVariant(), "ws-1", "LOGIN DITOLAK",
+            "PASSWORD SALAH",      QVariant()};
+        const QVariantList self{"2026-12-13 08:00:00",
+                                "T01",
+                                "101",
+                                "ws-1",
+                                "OTORISASI SENDIRI",
+                                "7",
+                                "debet 1500.25; kredit 0; teller T01"};
+        QTest::newRow("every action")
+            << 0 << QList<QVariantList>{refused, self}
+            << QStringList{"Tampilkan: Semua", "Tanggal 2026-12-12", "Tanggal 2026-12-13",
+                           "OTORISASI SENDIRI", "LOGIN DITOLAK"};
+        QTest::newRow("self-authorizations")
+            << 1 << QList<QVariantList>{self}
+            << QStringList{"Tampilkan: Otorisasi sendiri", "Tanggal 2026-12-13",
+                           "OTORISASI SENDIRI"};
+        QTest::newRow("refused logins")
+            << 2 << QList<QVariantList>{refused}
+            << QStringList{"Tampilkan: Login ditolak", "Tanggal 2026-12-12", "LOGIN DITOLAK"};
+    }
+    void auditTrailPrint() {
+        QFETCH(int, pick);
+        QFETCH(QList<QVariantList>, staged);
+        QFETCH(QStringList, printed);
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        RecordingReportEngine engine;
+        db->exec("INSERT INTO jejakaudit (waktu, petugasid, cabang, workstation, aksi, objek, "
+                 "rincian) VALUES "
+                 "('2026-12-12 16:05:00.250', 'T01', NULL, 'ws-1', 'LOGIN DITOLAK', "
+                 "'PASSWORD SALAH', NULL), "
+                 "('2026-12-13 08:00:00.000', 'T01', '101', 'ws-1', 'OTORISASI SENDIRI', '7', "
+                 "'debet 1500.25; kredit 0; teller T01'), "
+                 "('2026-12-14 00:00:00.000', 'T02', '201', 'ws-2', 'LOGIN', 'Budi', NULL)");
+        frmjejakaudit->show();
+        frmjejakaudit->eddari->setDate(QDate(2026, 12, 12));
+        frmjejakaudit->Refresh->trigger();
+        frmjejakaudit->cbtampil->setCurrentIndex(pick);
+        frmjejakaudit->Cetak->trigger();
+        frmjejakaudit->cbtampil->setCurrentIndex(0);
+        QCOMPARE(dialogs->errors(), QStringList());
+        QCOMPARE(stagedRows("jejak.db", {"waktu", "petugasid", "cabang", "workstation", "aksi",
+                                         "objek", "rincian"}),
+                 staged);
+        QCOMPARE(engine.rendered.size(), 1);
+        const QString text = engine.rendered.first();
+        for (const QString& part :
+             QStringList{"JEJAK AUDIT", "Tanggal 12 Desember 2026 s/d 13 Desember 2026",
+                         "JUMLAH JEJAK AUDIT"} +
+                 printed)
+            QVERIFY2(text.contains(part), qPrintable(part + " not in:\n" + text));
+        QCOMPARE(text.contains("LOGIN DITOLAK"), pick != 1);
+        // Nothing printed as cut short: every time is whole.
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
     }
 
     void customersGroupByBranch() {
@@ -339,8 +465,8 @@ class TestAnalysis : public QObject {
         transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 1000.5, 1000.5);
         context->cabang = "101";
         QWidget* shown = nullptr;
-        for (QWidget* candidate :
-             QList<QWidget*>{frmkelompok, frmADT, frmcharttab, frmchartcab, frmadscab, frmpivtran})
+        for (QWidget* candidate : QList<QWidget*>{frmkelompok, frmADT, frmcharttab, frmchartcab,
+                                                  frmadscab, frmpivtran, frmjejakaudit})
             if (candidate->objectName() == window)
                 shown = candidate;
         QVERIFY(shown);

@@ -1,18 +1,23 @@
 #include "accounts/uInfoS.h"
+#include "analysis/ujejakaudit.h"
 #include "app/umenu.h"
 #include "core/logincontext.h"
 #include "daily/urekaptab.h"
+#include "data/connection.h"
 #include "data/owntables.h"
 #include "login/uLogin.h"
 #include "login/uadmin.h"
 #include "login/ugantipass.h"
 #include "tests/support/desksession.h"
+#include "widgets/groupinggrid.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
+#include <QSysInfo>
 #include <QTest>
 #include <memory>
 
@@ -60,6 +65,31 @@ class TestLogin : public QObject {
         // AUTO_INCREMENT counters are no part of the design.
         return out.join('\n').replace(QRegularExpression(" AUTO_INCREMENT=\\d+"), QString());
     }
+    // The trail rows after id `after`: action, staff ID, branch, object and details.
+    QStringList trailAfter(int after) {
+        QStringList rows;
+        for (const QSqlRecord& row : session->db.records(
+                 QString("SELECT CONCAT_WS('|', aksi, petugasid, IFNULL(cabang, ''), "
+                         "IFNULL(objek, ''), IFNULL(rincian, '')), workstation FROM jejakaudit "
+                         "WHERE id > %1 ORDER BY id")
+                     .arg(after))) {
+            rows << row.value(0).toString();
+            if (row.value(1).toString() != QSysInfo::machineHostName())
+                rows << "workstation " + row.value(1).toString();
+        }
+        return rows;
+    }
+    int lastTrailId() {
+        return session->db.scalar("SELECT IFNULL(MAX(id), 0) FROM jejakaudit").toInt();
+    }
+    // The server's clock of the program's connection, at a time of a fixed day; empty: the
+    // server's own again.
+    void serverTimeAt(const QString& time) {
+        QSqlQuery q(Connection::instance().database());
+        QVERIFY(q.exec(time.isEmpty()
+                           ? QString("SET timestamp = DEFAULT")
+                           : "SET timestamp = UNIX_TIMESTAMP('2026-01-05 " + time + ":00')"));
+    }
     QString stored(const QString& id) {
         return session->db.scalar("SELECT password FROM petugas WHERE petugasid='" + id + "'")
             .toString();
@@ -93,9 +123,11 @@ class TestLogin : public QObject {
         session->host.modal.clear();
     }
     void cleanup() {
+        serverTimeAt(QString());
         frmganti->hide();
         frmadmin->hide();
         frmInfoS->hide();
+        frmjejakaudit->hide();
     }
 
     void commandsOpenTheirWindows_data() {
@@ -353,6 +385,169 @@ class TestLogin : public QObject {
         QCOMPARE(LoginContext::instance().branch(), QString("101"));
     }
 
+    // Each access command, run as the user runs it, leaves its rows in the trail, never a
+    // password: the refused logins carry the ID as typed and no branch.
+    void accessTrail_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("login") << "login T02 kasir202"
+                               << QStringList{"LOGOUT|T01|101|Ani Lestari|",
+                                              "LOGIN|T02|101|Budi Santoso|"};
+        QTest::newRow("login with the consolidation right")
+            << "login t01 Rahasia1"
+            << QStringList{"LOGOUT|T01|101|Ani Lestari|", "LOGIN|t01|101|Ani Lestari|konsolidasi"};
+        QTest::newRow("unknown ID") << "login X'9 Rahasia1"
+                                    << QStringList{"LOGOUT|T01|101|Ani Lestari|",
+                                                   "LOGIN DITOLAK|X'9||USER ID TIDAK DITEMUKAN|"};
+        // Longer than the trail's column: cut to its 30 characters, the row written all the same.
+        const QString id40 = "ID" + QString(37, QChar(0x00e9)) + "Z";
+        QTest::newRow("unknown ID of 40 characters")
+            << "login " + id40 + " x"
+            << QStringList{"LOGOUT|T01|101|Ani Lestari|",
+                           "LOGIN DITOLAK|" + id40.left(30) + "||USER ID TIDAK DITEMUKAN|"};
+        QTest::newRow("wrong password")
+            << "login T02 Kasir202"
+            << QStringList{"LOGOUT|T01|101|Ani Lestari|", "LOGIN DITOLAK|T02||PASSWORD SALAH|"};
+        QTest::newRow("not a savings user")
+            << "login K01 kredit01"
+            << QStringList{"LOGOUT|T01|101|Ani Lestari|",
+                           "LOGIN DITOLAK|K01||BUKAN BAGIAN TABUNGAN|"};
+        QTest::newRow("logout") << "logout" << QStringList{"LOGOUT|T01|101|Ani Lestari|"};
+        QTest::newRow("password change")
+            << "password Rahasia1 Baru1234" << QStringList{"GANTI PASSWORD|T01|101|T01|"};
+        QTest::newRow("password change refused") << "password Rahasia1 Baru1" << QStringList{};
+        QTest::newRow("wrong old password") << "password Rahasia2 Baru1234" << QStringList{};
+        QTest::newRow("branch override")
+            << "branch 201" << QStringList{"REMOTE CABANG|T01|201|cabang|101 -> 201"};
+        QTest::newRow("branch override emptied")
+            << "branch " << QStringList{"REMOTE CABANG|T01||cabang|101 -> "};
+        QTest::newRow("branch override of 11 characters")
+            << "branch 201-lainnya"
+            << QStringList{"REMOTE CABANG|T01|201-lainny|cabang|101 -> 201-lainnya"};
+        QTest::newRow("branch kept") << "branch 101" << QStringList{};
+    }
+    void accessTrail() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, rows);
+        fixture::staff(session->db, "K01", "kredit01", "KREDIT", "TIDAK", "Citra Dewi");
+        const int before = lastTrailId();
+        const QStringList words = command.split(' ');
+        if (words[0] == "login") {
+            session->logIn(words[1], words[2]);
+        } else if (words[0] == "logout") {
+            frmmenu->Logout1->trigger();
+        } else if (words[0] == "password") {
+            openGanti();
+            fillIn(words[1], words[2], words[2]);
+            QTest::mouseClick(frmganti->NxButton1, Qt::LeftButton);
+        } else {
+            frmmenu->PenarikanBungaDeposito1->trigger();
+            frmadmin->RzEdit1->clear();
+            QTest::keyClicks(frmadmin->RzEdit1, words[1]);
+            frmadmin->close();
+        }
+        QCOMPARE(session->dialogs.errors(), QStringList{});
+        const QStringList written = trailAfter(before);
+        QCOMPARE(written, rows);
+        for (const QString& password : {"Rahasia", "asir202", "redit01", "Baru12"})
+            QVERIFY2(!written.join('\n').contains(password, Qt::CaseInsensitive),
+                     qPrintable(written.join('\n')));
+    }
+
+    // Five wrong passwords in a row for one ID within 15 minutes lock it for 15 minutes from
+    // the fifth, by the server's clock: each attempt "HH:mm ID password".
+    void lockout_data() {
+        QTest::addColumn<QStringList>("attempts");
+        QTest::addColumn<bool>("in"); // after the last attempt
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("refusals"); // of the trail, in order
+        const QString locked = "User ID ini terkunci sampai 16:20 karena 5 kali salah password "
+                               "berturut-turut. Silakan coba lagi setelah itu ....";
+        const QStringList fiveWrong{"16:01 T01 salah1", "16:02 T01 salah2", "16:03 T01 rahasia1",
+                                    "16:04 T01 Rahasia", "16:05 T01 Rahasia12"};
+        const QString five = "PASSWORD SALAH,PASSWORD SALAH,PASSWORD SALAH,PASSWORD SALAH,"
+                             "PASSWORD SALAH";
+        QTest::newRow("four wrong, then the right one")
+            << (fiveWrong.mid(0, 4) << "16:05 T01 Rahasia1") << true << QStringList{}
+            << "PASSWORD SALAH,PASSWORD SALAH,PASSWORD SALAH,PASSWORD SALAH";
+        QTest::newRow("five wrong: the right one waits")
+            << (QStringList(fiveWrong) << "16:06 T01 Rahasia1") << false
+            << QStringList{locked, locked} << five + ",TERKUNCI";
+        QTest::newRow("a minute before the end")
+            << (QStringList(fiveWrong) << "16:19 T01 Rahasia1") << false
+            << QStringList{locked, locked} << five + ",TERKUNCI";
+        QTest::newRow("fifteen minutes after the fifth")
+            << (QStringList(fiveWrong) << "16:20 T01 Rahasia1") << true << QStringList{locked}
+            << five;
+        QTest::newRow("the ID typed in other case is the same ID")
+            << (QStringList(fiveWrong) << "16:06 t01 Rahasia1") << false
+            << QStringList{locked, locked} << five + ",TERKUNCI";
+        QTest::newRow("another ID is not locked")
+            << (QStringList(fiveWrong) << "16:06 T02 kasir202") << true << QStringList{locked}
+            << five;
+        QTest::newRow("five wrong over more than 15 minutes")
+            << QStringList{"16:00 T01 a", "16:05 T01 b", "16:10 T01 c",
+                           "16:14 T01 d", "16:15 T01 e", "16:16 T01 Rahasia1"}
+            << true << QStringList{} << five;
+        QTest::newRow("an accepted login between")
+            << QStringList{"16:01 T01 a", "16:02 T01 b", "16:03 T01 Rahasia1", "16:04 T01 c",
+                           "16:05 T01 d", "16:06 T01 e", "16:07 T01 Rahasia1"}
+            << true << QStringList{} << five;
+        QTest::newRow("the sixth wrong one of a series")
+            << QStringList{"15:40 T01 a", "16:01 T01 b", "16:02 T01 c",       "16:03 T01 d",
+                           "16:04 T01 e", "16:05 T01 f", "16:06 T01 Rahasia1"}
+            << false << QStringList{locked, locked} << five + ",PASSWORD SALAH,TERKUNCI";
+    }
+    void lockout() {
+        QFETCH(QStringList, attempts);
+        QFETCH(bool, in);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, refusals);
+        frmmenu->LogoutExecute();
+        session->db.exec("DELETE FROM jejakaudit"); // the fixture's own login is no attempt
+        session->dialogs.clear();
+        bool last = false;
+        for (const QString& attempt : attempts) {
+            const QStringList words = attempt.split(' ');
+            serverTimeAt(words[0]);
+            last = session->logIn(words[1], words[2]);
+        }
+        QCOMPARE(last, in);
+        QCOMPARE(session->dialogs.messages(), messages);
+        QCOMPARE(session->dialogs.errors(), QStringList{});
+        QStringList refused;
+        for (const QSqlRecord& row : session->db.records(
+                 "SELECT objek FROM jejakaudit WHERE aksi = 'LOGIN DITOLAK' ORDER BY id"))
+            refused << row.value(0).toString();
+        QCOMPARE(refused.join(','), refusals);
+        // A refusal keeps the desk's consolidation right off, as a wrong password does.
+        if (!in)
+            QVERIFY(!frmmenu->RzToolButton2->isEnabled());
+    }
+
+    // KONSOLIDASI > "Jejak Audit" shows today's trail, the desk's own access in it; "Tampilkan"
+    // picks out the refused logins.
+    void trailWindowFromTheMenu() {
+        QVERIFY(!session->logIn("T02", "salah"));
+        QVERIFY(session->logIn("T01", "Rahasia1"));
+        frmmenu->JejakAudit1->trigger();
+        QCOMPARE(session->host.modal, QList<QWidget*>{frmjejakaudit});
+        const QAbstractItemModel* model = frmjejakaudit->cxGrid1->model();
+        auto shown = [model] {
+            QStringList rows;
+            for (int row = 0; row < model->rowCount(); ++row)
+                rows << model->index(row, 2).data().toString() + ' ' +
+                            model->index(row, 5).data().toString();
+            return rows;
+        };
+        QCOMPARE(shown(),
+                 (QStringList{"T01 LOGIN", "T01 LOGOUT", "T02 LOGIN DITOLAK", "T01 LOGIN"}));
+        frmjejakaudit->cbtampil->setCurrentIndex(2);
+        QCOMPARE(shown(), QStringList{"T02 LOGIN DITOLAK"});
+        frmjejakaudit->cbtampil->setCurrentIndex(0);
+        QCOMPARE(session->dialogs.errors(), QStringList{});
+    }
+
     // A bank's database without the client's own tables: the login names the missing ones and
     // the script to run, in one box. upgrade.sql (the second run changes nothing) and
     // grants.sql bring the database back to what the suite's has, the login is quiet and the
@@ -365,6 +560,7 @@ class TestLogin : public QObject {
     void ownTablesMissing() {
         QFETCH(QStringList, dropped);
         const QString suites = schema();
+        frmmenu->LogoutExecute(); // while the trail is there to take the logout
         for (const QString& table : dropped)
             session->db.exec("DROP TABLE " + table);
         session->dialogs.clear();

@@ -59,6 +59,10 @@ class TestDb {
 
 // Small rows for fixtures.
 namespace fixture {
+// The trail rows of the commands a test runs, as a table: without the rows that its logins
+// and logouts write.
+inline const QString commandTrail =
+    QStringLiteral("(SELECT * FROM jejakaudit WHERE aksi NOT IN ('LOGIN', 'LOGOUT')) AS jejak");
 void staff(TestDb& db, const QString& id, const QString& password, const QString& bagian,
            const QString& konsolidasi, const QString& nama);
 // The first question of the interest application on the server's today, in Indonesian.
