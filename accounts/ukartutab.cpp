@@ -8,7 +8,6 @@
 #include "core/guard.h"
 #include "data/audit.h"
 #include "data/uDm.h"
-#include "reports/printercanvas.h"
 #include "widgets/commands.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/datefield.h"
