@@ -1,5 +1,7 @@
 #include "accounts/passbook.h"
 
+#include "accounts/escp2canvas.h"
+#include "core/config.h"
 #include "core/dataerror.h"
 #include "core/formats.h"
 #include "data/query.h"
@@ -7,6 +9,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <array>
 
 namespace passbook {
 
@@ -19,6 +22,69 @@ constexpr int afterFoldCounter = 22;
 constexpr int lastCounter = 35;
 
 using Align = PrinterCanvas::Align;
+
+// The columns of a line; the ruler of the calibration page marks each one's edge with "|".
+struct Column {
+    int x;
+    Align align;
+    const char* ruler;
+};
+constexpr std::array<Column, 7> columns{{{10, Align::Left, ""},
+                                         {75, Align::Left, "|tanggal"},
+                                         {220, Align::Left, "|sandi"},
+                                         {400, Align::Right, "debet|"},
+                                         {565, Align::Right, "kredit|"},
+                                         {720, Align::Right, "saldo|"},
+                                         {740, Align::Left, "|petugas"}}};
+
+// The line counter as the line print steps it.
+class Counter {
+  public:
+    explicit Counter(int startLine) : m_counter(qint64(startLine) + 4) {}
+    // Steps over the fold, and from past the page's last line to the first of a new page:
+    // true when a new page begins.
+    bool settle() {
+        if (m_counter == foldCounter)
+            m_counter = afterFoldCounter;
+        if (m_counter <= lastCounter)
+            return false;
+        m_counter = firstCounter;
+        return true;
+    }
+    void advance() { ++m_counter; }
+    qint64 value() const { return m_counter; }
+    qint64 line() const { return m_counter - 4; }
+
+  private:
+    qint64 m_counter;
+};
+
+// Where the layout's positions land on the canvas of a job begun: moved by the profile's
+// offsets, the lines the profile's pitch apart, both converted into the canvas's dots.
+class Placement {
+  public:
+    explicit Placement(const PrinterCanvas& canvas) {
+        const PassbookPrinter& profile = Config::instance().passbook;
+        const double dotsPerMm = canvas.resolution() / 25.4;
+        m_left = qRound(profile.left * dotsPerMm);
+        m_top = qRound(profile.top * dotsPerMm);
+        m_pitch = profile.pitch > 0 ? qRound(profile.pitch * dotsPerMm) : linePitch;
+    }
+    int x(int layoutX) const { return m_left + layoutX; }
+    int y(int layoutY) const { return m_top + layoutY; }
+    int lineY(qint64 counter) const { return m_top + int(counter * m_pitch); }
+
+  private:
+    int m_left;
+    int m_top;
+    int m_pitch;
+};
+
+void printLine(PrinterCanvas& canvas, const Placement& at, qint64 counter,
+               const std::array<QString, columns.size()>& texts) {
+    for (size_t i = 0; i < columns.size(); ++i)
+        canvas.text(at.x(columns[i].x), at.lineY(counter), texts[i], columns[i].align);
+}
 
 QString text(const Field& field) {
     return field.isNull() ? QString() : field.asString();
@@ -45,32 +111,37 @@ int startLine(const QString& text) {
     return line;
 }
 
+int nextLine(int startLine, int rows) {
+    Counter counter(startLine);
+    for (int i = 0; i < rows; ++i) {
+        counter.settle();
+        counter.advance();
+    }
+    counter.settle();
+    return int(counter.line());
+}
+
 void printLines(PrinterCanvas& canvas, Query& transactions, int startLine) {
     const int rows = transactions.recordCount();
     if (rows == 0)
         return;
     PrintJob job(canvas);
-    qint64 counter = qint64(startLine) + 4;
+    const Placement at(canvas);
+    Counter counter(startLine);
     // The job prints on its first page: a page is only ejected once it holds a line.
     bool pageHasLines = false;
     transactions.first();
-    for (int i = 0; i < rows; ++i, transactions.next(), ++counter) {
-        if (counter == foldCounter)
-            counter = afterFoldCounter;
-        if (counter > lastCounter) {
-            if (pageHasLines)
-                canvas.newPage();
+    for (int i = 0; i < rows; ++i, transactions.next(), counter.advance()) {
+        if (counter.settle() && pageHasLines) {
+            canvas.newPage();
             pageHasLines = false;
-            counter = firstCounter;
         }
-        const int y = int(counter * linePitch);
-        canvas.text(10, y, QString::number(counter - 4), Align::Left);
-        canvas.text(75, y, day(transactions.fieldByName("tanggal")), Align::Left);
-        canvas.text(220, y, text(transactions.fieldByName("sandi")), Align::Left);
-        canvas.text(400, y, amount(transactions.fieldByName("debet")), Align::Right);
-        canvas.text(565, y, amount(transactions.fieldByName("kredit")), Align::Right);
-        canvas.text(720, y, amount(transactions.fieldByName("saldo")), Align::Right);
-        canvas.text(740, y, text(transactions.fieldByName("petugasid")), Align::Left);
+        printLine(
+            canvas, at, counter.value(),
+            {QString::number(counter.line()), day(transactions.fieldByName("tanggal")),
+             text(transactions.fieldByName("sandi")), amount(transactions.fieldByName("debet")),
+             amount(transactions.fieldByName("kredit")), amount(transactions.fieldByName("saldo")),
+             text(transactions.fieldByName("petugasid"))});
         pageHasLines = true;
     }
     job.finish();
@@ -92,9 +163,37 @@ void printCover(PrinterCanvas& canvas, const Query& account) {
                             text(account.fieldByName("alamat")),
                             text(account.fieldByName("nopengenal"))};
     PrintJob job(canvas);
+    const Placement at(canvas);
     for (int i = 0; i < lines.size(); ++i)
-        canvas.text(270, 320 + 30 * i, lines[i], Align::Left);
+        canvas.text(at.x(270), at.y(320 + 30 * i), lines[i], Align::Left);
     job.finish();
+}
+
+void printCalibration(PrinterCanvas& canvas) {
+    PrintJob job(canvas);
+    const Placement at(canvas);
+    for (Counter counter(1); !counter.settle(); counter.advance()) {
+        std::array<QString, columns.size()> texts;
+        texts[0] = QString::number(counter.line());
+        for (size_t i = 1; i < columns.size(); ++i)
+            texts[i] = QLatin1String(columns[i].ruler);
+        printLine(canvas, at, counter.value(), texts);
+    }
+    job.finish();
+}
+
+PrinterCanvas& printer() {
+    if (PrinterCanvas::installed())
+        return PrinterCanvas::instance();
+    const PassbookPrinter& profile = Config::instance().passbook;
+    if (!profile.unusable.isEmpty())
+        throw DataError(profile.unusable + QStringLiteral(" (") + Config::instance().filesRead() +
+                        QLatin1Char(')'));
+    if (profile.language.isEmpty())
+        return PrinterCanvas::instance();
+    static Escp2Canvas raw;
+    raw.setDevice(profile.device);
+    return raw;
 }
 
 } // namespace passbook

@@ -1,13 +1,13 @@
 #include "accounts/ukartutab.h"
 
 #include "accounts/passbook.h"
+#include "accounts/passbookstate.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
 #include "data/audit.h"
 #include "data/uDm.h"
-#include "reports/printercanvas.h"
 #include "widgets/commands.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/datefield.h"
@@ -90,6 +90,10 @@ TfrmKartu::TfrmKartu(QWidget* parent)
     Batal = addCommand(toolbar, "Batal", QStringLiteral("Batal"), 14, [this] { BatalExecute(); });
     RzToolButton1 = addCommand(toolbar, "RzToolButton1", QStringLiteral("Cetak Kulit"), 4,
                                [this] { RzToolButton1Click(); });
+    cbbukubaru = new QCheckBox(QStringLiteral("Buku baru"), toolbar);
+    cbbukubaru->setObjectName("cbbukubaru");
+    cbbukubaru->setFocusPolicy(Qt::NoFocus);
+    toolbar->addWidget(cbbukubaru);
     RzToolButton4 = addCommand(toolbar, "RzToolButton4", QStringLiteral("CETAK"), 16,
                                [this] { RzToolButton4Click(); });
     Tutup = addCommand(toolbar, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
@@ -138,7 +142,7 @@ TfrmKartu::TfrmKartu(QWidget* parent)
     // The print panel lies over the lower right of the statement.
     gbcet = new QGroupBox(this);
     gbcet->setObjectName("gbcet");
-    gbcet->setGeometry(696 - 330 - 20, 560 - 150 - 4, 330, 150);
+    gbcet->setGeometry(696 - 330 - 20, 560 - 240 - 4, 330, 240);
     gbcet->setAutoFillBackground(true);
     label(QStringLiteral("Tanggal terakhir transaksi yang telah tercatat"), QRect(10, 8, 310, 20),
           gbcet);
@@ -149,24 +153,41 @@ TfrmKartu::TfrmKartu(QWidget* parent)
     edbaris = new QLineEdit(QStringLiteral("1"), gbcet);
     edbaris->setObjectName("edbaris");
     edbaris->setGeometry(10, 78, 80, 24);
-    cxButton1 = new QPushButton(QStringLiteral("Cetak Kartu"), gbcet);
-    cxButton1->setObjectName("cxButton1");
-    cxButton1->setGeometry(10, 112, 120, 28);
-    cxButton2 = new QPushButton(QStringLiteral("Tutup"), gbcet);
-    cxButton2->setObjectName("cxButton2");
-    cxButton2->setGeometry(140, 112, 90, 28);
-    // Enter in the panel's fields prints nothing by itself.
-    for (QPushButton* button : {cxButton1, cxButton2})
-        button->setAutoDefault(false);
-    connect(cxButton1, &QPushButton::clicked, this, core::guarded([this] { cetkarExecute(); }));
-    connect(cxButton2, &QPushButton::clicked, this, core::guarded([this] { cxButton2Click(); }));
+    auto button = [this](const char* name, const QString& caption, const QRect& place,
+                         void (TfrmKartu::*handler)()) {
+        auto* b = new QPushButton(caption, gbcet);
+        b->setObjectName(name);
+        b->setGeometry(place);
+        // Enter in the panel's fields prints nothing by itself.
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this,
+                core::guarded([this, handler] { (this->*handler)(); }));
+        return b;
+    };
+    cxButton1 = button("cxButton1", QStringLiteral("Cetak Kartu"), QRect(100, 76, 130, 28),
+                       &TfrmKartu::cetkarExecute);
+    lbposisi = label(QString(), QRect(10, 112, 310, 20), gbcet);
+    lbposisi->setObjectName("lbposisi");
+    label(QStringLiteral("Baris berikut pada buku"), QRect(10, 134, 310, 20), gbcet);
+    edbarisbaru = new QLineEdit(gbcet);
+    edbarisbaru->setObjectName("edbarisbaru");
+    edbarisbaru->setGeometry(10, 154, 80, 24);
+    cxButton3 = button("cxButton3", QStringLiteral("Cetak Baris Baru"), QRect(100, 152, 130, 28),
+                       &TfrmKartu::cetbarisbaruExecute);
+    cxButton4 = button("cxButton4", QStringLiteral("Cetak Kalibrasi"), QRect(10, 198, 130, 28),
+                       &TfrmKartu::cetkalibrasiExecute);
+    cxButton2 = button("cxButton2", QStringLiteral("Tutup"), QRect(150, 198, 90, 28),
+                       &TfrmKartu::cxButton2Click);
     gbcet->hide();
 
     setTabOrder(edrekening, gridkartu);
     setTabOrder(gridkartu, edtanggal);
     setTabOrder(edtanggal, edbaris);
     setTabOrder(edbaris, cxButton1);
-    setTabOrder(cxButton1, cxButton2);
+    setTabOrder(cxButton1, edbarisbaru);
+    setTabOrder(edbarisbaru, cxButton3);
+    setTabOrder(cxButton3, cxButton4);
+    setTabOrder(cxButton4, cxButton2);
 }
 
 void TfrmKartu::showEvent(QShowEvent* event) {
@@ -206,6 +227,7 @@ void TfrmKartu::edrekeningExit() {
     statement->setParam("rekening", edrekening->text());
     statement->open();
     statement->last();
+    showState(passbook::readState(edrekening->text()));
     // Held in 64 bits: balances reach past the 32-bit range. An empty balance shows empty.
     const Field saldo = account->fieldByName("saldo");
     edsaldo->setText(saldo.isNull()
@@ -221,6 +243,23 @@ void TfrmKartu::BatalExecute() {
     dm->qkartutab->close();
     // No balance beside no account: a teller would read it as the typed number's.
     edsaldo->clear();
+    clearState();
+}
+
+void TfrmKartu::showState(const passbook::State& state) {
+    m_state = state;
+    edbarisbaru->setText(QString::number(state.nextLine));
+    lbposisi->setText(
+        state.exists()
+            ? QStringLiteral("Terakhir dicetak %1 oleh %2")
+                  .arg(state.when.toString(QStringLiteral("dd-MM-yyyy HH:mm")), state.userId)
+            : QStringLiteral("Buku belum pernah dicetak dari program ini"));
+}
+
+void TfrmKartu::clearState() {
+    m_state = passbook::State();
+    edbarisbaru->clear();
+    lbposisi->clear();
 }
 
 void TfrmKartu::RzToolButton1Click() {
@@ -272,8 +311,9 @@ void TfrmKartu::cetkarExecute() {
     q->clearSql();
     // The account number and the date go in bound, so a quote or backslash typed into the
     // account number is matched as typed.
-    q->addSql(
-        QStringLiteral("select * from trantab where rekening=:rekening and tanggal > :tanggal"));
+    // In time order, like the statement.
+    q->addSql(QStringLiteral("select * from trantab where rekening=:rekening and tanggal > "
+                             ":tanggal order by tanggal, id"));
     q->prepare();
     q->setParam("rekening", edrekening->text());
     q->setParam("tanggal", lastDay + QStringLiteral(" 23:59:59"));
@@ -281,18 +321,87 @@ void TfrmKartu::cetkarExecute() {
     if (q->isEmpty())
         return;
     const int start = passbook::startLine(edbaris->text());
-    passbook::printLines(PrinterCanvas::instance(), *q, start);
-    audit::record(audit::passbookPrint, edrekening->text(),
-                  QStringLiteral("baris=%1 mulai=%2 pertama=%3 terakhir=%4")
-                      .arg(q->recordCount())
-                      .arg(start)
-                      .arg(q->fieldAt(0, QStringLiteral("id")).asString(),
-                           q->fieldAt(q->recordCount() - 1, QStringLiteral("id")).asString()));
+    printAndConfirm(*q, start, passbook::readState(edrekening->text()));
+}
+
+void TfrmKartu::cetbarisbaruExecute() {
+    if (!accountLookedUp())
+        return;
+    const QString rekening = edrekening->text();
+    const passbook::State seen = passbook::readState(rekening);
+    // The line shown belongs to the state shown: printing from it after another workstation
+    // moved the state would print over that one's lines.
+    if (seen.runs != m_state.runs) {
+        showState(seen);
+        tellMovedMeanwhile();
+        return;
+    }
+    Query* q = dm->qbarisbaru;
+    q->close();
+    q->prepare();
+    q->setParam("rekening", rekening);
+    q->setParam("idterakhir", seen.lastId);
+    q->setParam("tanggalterakhir", seen.lastTime);
+    q->open();
+    if (q->isEmpty()) {
+        core::message(
+            QStringLiteral("Semua transaksi rekening %1 sudah tercetak di buku.").arg(rekening));
+        return;
+    }
+    printAndConfirm(*q, passbook::startLine(edbarisbaru->text()), seen);
+}
+
+void TfrmKartu::printAndConfirm(Query& rows, int start, const passbook::State& seen) {
+    const QString rekening = edrekening->text();
+    passbook::printLines(passbook::printer(), rows, start);
+    // A jammed or misfed card is printed again from the same state.
+    if (!core::confirm(QStringLiteral("Apakah baris-baris buku tabungan tercetak dengan benar?")))
+        return;
+    const int count = rows.recordCount();
+    const Field firstId = rows.fieldAt(0, QStringLiteral("id"));
+    const Field lastId = rows.fieldAt(count - 1, QStringLiteral("id"));
+    const QString details = QStringLiteral("baris=%1 mulai=%2 pertama=%3 terakhir=%4")
+                                .arg(count)
+                                .arg(start)
+                                .arg(firstId.asString(), lastId.asString());
+    const bool moved = passbook::moveState(
+        rekening, seen, lastId.value(), rows.fieldAt(count - 1, QStringLiteral("tanggal")).value(),
+        passbook::nextLine(start, count), audit::passbookPrint, details);
+    showState(passbook::readState(rekening));
+    if (!moved)
+        tellMovedMeanwhile();
+}
+
+void TfrmKartu::tellMovedMeanwhile() {
+    core::message(QStringLiteral("Buku tabungan ini baru saja dicetak di workstation lain oleh %1. "
+                                 "Posisi buku tidak diubah; periksa buku dan nomor baris berikut "
+                                 "sebelum mencetak lagi.")
+                      .arg(m_state.userId));
 }
 
 void TfrmKartu::cetheadExecute() {
     if (!accountLookedUp())
         return;
-    passbook::printCover(PrinterCanvas::instance(), *dm->qcaritab);
-    audit::record(audit::coverPrint, dm->qcaritab->fieldByName("rekening").asString(), QString());
+    const QString rekening = dm->qcaritab->fieldByName("rekening").asString();
+    const passbook::State seen = passbook::readState(rekening);
+    passbook::printCover(passbook::printer(), *dm->qcaritab);
+    if (!cbbukubaru->isChecked()) {
+        audit::record(audit::coverPrint, rekening, QString());
+        return;
+    }
+    // A new passbook goes on from the last transaction printed in the old one, on its line 1.
+    if (!core::confirm(QStringLiteral("Apakah sampul buku baru tercetak dengan benar?")))
+        return;
+    const bool moved = passbook::moveState(rekening, seen, seen.lastId, seen.lastTime, 1,
+                                           audit::coverPrint, QStringLiteral("buku baru"));
+    showState(passbook::readState(rekening));
+    if (!moved) {
+        tellMovedMeanwhile();
+        return;
+    }
+    cbbukubaru->setChecked(false);
+}
+
+void TfrmKartu::cetkalibrasiExecute() {
+    passbook::printCalibration(passbook::printer());
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,50 @@ QString cutValue(const QString& path) {
                 .arg(key, section, path);
     }
     return QString();
+}
+
+// A length in millimetres as the file writes it, with a decimal point whatever the locale.
+double millimetres(const QString& text, bool* ok) {
+    const double value = text.trimmed().toDouble(ok);
+    *ok = *ok && std::isfinite(value) && std::abs(value) <= 1000;
+    return value;
+}
+
+PassbookPrinter passbookPrinter(const QVariant& top, const QVariant& left, const QVariant& pitch,
+                                const QString& passbook) {
+    PassbookPrinter printer;
+    const struct {
+        const char* key;
+        QVariant value;
+        double* field;
+    } lengths[] = {{"top", top, &printer.top},
+                   {"left", left, &printer.left},
+                   {"pitch", pitch, &printer.pitch}};
+    for (const auto& length : lengths) {
+        if (!length.value.isValid())
+            continue;
+        bool ok = false;
+        *length.field = millimetres(length.value.toString(), &ok);
+        if (!ok && printer.unusable.isEmpty())
+            printer.unusable =
+                QStringLiteral("%1 di bagian [printer] harus berupa jumlah milimeter "
+                               "dengan titik desimal, bukan %2")
+                    .arg(QLatin1String(length.key), length.value.toString());
+    }
+    if (printer.pitch < 0 && printer.unusable.isEmpty())
+        printer.unusable = QStringLiteral("pitch di bagian [printer] tidak boleh negatif");
+    const QString value = passbook.trimmed();
+    if (!value.isEmpty()) {
+        printer.language = value.section(QLatin1Char(':'), 0, 0);
+        printer.device = value.section(QLatin1Char(':'), 1).trimmed();
+        if ((printer.language != QLatin1String("escp2") || printer.device.isEmpty()) &&
+            printer.unusable.isEmpty())
+            printer.unusable = QStringLiteral("passbook di bagian [printer] harus berupa "
+                                              "escp2:/jalur/perangkat atau escp2:nama-antrean, "
+                                              "bukan %1")
+                                   .arg(value);
+    }
+    return printer;
 }
 
 } // namespace
@@ -161,6 +206,9 @@ void Config::load(const QStringList& files) {
     localStore = ini.value("bprlokalBDE/path").toString();
     reportFolder = ini.value("reports/folder").toString();
     pdfFolder = ini.value("printer/pdffolder", QDir::homePath()).toString();
+    passbook =
+        passbookPrinter(ini.value("printer/top"), ini.value("printer/left"),
+                        ini.value("printer/pitch"), ini.value("printer/passbook").toString());
     for (const QString& file : files)
         if (bpr.unusable.isEmpty())
             bpr.unusable = cutValue(file);

@@ -42,6 +42,22 @@ struct DatabaseAlias {
     QString problem() const;
 };
 
+// The passbook printer of the workstation ([printer]): where its texts land against the
+// layout's positions, and the language it is driven in.
+struct PassbookPrinter {
+    // Millimetres added to every position, down and to the right.
+    double top = 0;
+    double left = 0;
+    // Millimetres from one line to the next; 0 keeps the layout's 33 dots.
+    double pitch = 0;
+    // "escp2" when the passbook printer is driven raw, else empty: the graphical printer.
+    QString language;
+    // With a language: a device or file path (it begins with "/"), else a print queue's name.
+    QString device;
+    // A value of [printer] that cannot be used, named; empty when all can.
+    QString unusable;
+};
+
 class Config {
   public:
     static Config& instance();
@@ -63,6 +79,7 @@ class Config {
     QString localStore;   // folder of the alias bprlokalBDE
     QString reportFolder; // stands for c:\vidazuravu\ (report files)
     QString pdfFolder;    // passbook output when no printer exists
+    PassbookPrinter passbook;
 
     static QString defaultPath();
     // TABUNGAN_CONFIG alone, else the user's file and then the system-wide ones.

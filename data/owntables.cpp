@@ -8,7 +8,8 @@ namespace owntables {
 
 const QStringList& names() {
     static const QStringList tables{QStringLiteral("aplikasibunga"),
-                                    QStringLiteral("postingharian"), QStringLiteral("jejakaudit")};
+                                    QStringLiteral("postingharian"), QStringLiteral("jejakaudit"),
+                                    QStringLiteral("posisibuku")};
     return tables;
 }
 

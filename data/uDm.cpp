@@ -73,8 +73,11 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qcaritab = query("qcaritab", accountWithCustomer + QStringList{"pin b where a.pinid=b.PinID "
                                                                    "and  a.rekening=:rekening "
                                                                    "limit 1 "});
+    // In time order: on a cluster ids are not (each node steps its own), and the running
+    // balances read in that order.
     qkartutab = query("qkartutab", {"select cabang, tanggal, sandi, debet, kredit, saldo, "
-                                    "petugasid from trantab where rekening=:rekening"});
+                                    "petugasid from trantab where rekening=:rekening "
+                                    "order by tanggal, id"});
     qinstrantab = query("qinstrantab", {"insert into trantab(cabang, rekening, sandi, debet, "
                                         "kredit, saldo, sumberdana, petugasid)",
                                         "values (:p0,:p2,:p3,:p4,:p5,:p6,:p7,:p8)"});
@@ -105,6 +108,25 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
                          accountWithCustomer + QStringList{"pin b ON a.pinid=b.PinID  ",
                                                            "WHERE b.NAMA like :p0", "limit 21"});
     qck = query("qck");
+    qposisibuku =
+        query("qposisibuku",
+              {"select jalan, idterakhir, tanggalterakhir, baris, petugasid, tanggal, token",
+               "from posisibuku where rekening=:rekening"});
+    qposisibaru = query(
+        "qposisibaru",
+        {"insert into posisibuku (rekening, jalan, idterakhir, tanggalterakhir, baris, petugasid, "
+         "token)",
+         "values (:rekening, 1, :idterakhir, :tanggalterakhir, :baris, :petugasid, :token)"});
+    qposisilagi =
+        query("qposisilagi",
+              {"update posisibuku set jalan=jalan+1, idterakhir=:idterakhir, "
+               "tanggalterakhir=:tanggalterakhir, baris=:baris, petugasid=:petugasid, token=:token",
+               "where rekening=:rekening and jalan=:jalan"});
+    // Never printed (no last id): every transaction.
+    qbarisbaru = query("qbarisbaru", {"select * from trantab where rekening=:rekening",
+                                      "and (:idterakhir is null or tanggal > :tanggalterakhir",
+                                      "     or (tanggal = :tanggalterakhir and id > :idterakhir))",
+                                      "order by tanggal, id"});
 
     qryadt = query("qryadt", {"select * from trantab"});
     qryadt->setDeclaredFields({{"Cabang", FieldType::Text, 3},

@@ -18,7 +18,7 @@ class Tdm : public QObject {
     Query* qrytmp1;      // scratch
     Query* qrytmp2;      // scratch
     Query* qcaritab;     // one account with its customer, by account number
-    Query* qkartutab;    // the transactions of one account
+    Query* qkartutab;    // the transactions of one account, in time order
     Query* qinstrantab;  // insert of one month-end row into trantab
     Query* qbulanini;    // the server's month
     Query* qakhirbulan;  // the server's month: its month-end rows, day and runs applied
@@ -45,6 +45,10 @@ class Tdm : public QObject {
     Query* qjejakaudit;  // the audit trail of a range of days, of one action or every one
     Query* qptran;       // the transactions of one branch with day, month and year
     Query* qck;          // scratch: the transactions of an account after a date
+    Query* qposisibuku;  // where an account's passbook stopped
+    Query* qposisibaru;  // the first state of a passbook
+    Query* qposisilagi;  // moves a passbook's state on over the number of moves seen
+    Query* qbarisbaru;   // an account's transactions after the last one printed, in time order
     Query* qRT;          // daily recap of one branch by ledger account
     Query* tbperkiraan;  // the chart of accounts, whole; the lookup of qRT.perkiraan
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-PrinterCanvas* installed = nullptr;
+PrinterCanvas* replacement = nullptr;
 
 // Texts stand 33 dots apart on a passbook; the font keeps its lines clear of each other
 // whatever the printer's resolution.
@@ -27,11 +27,15 @@ constexpr int fontPixels = 22;
 
 PrinterCanvas& PrinterCanvas::instance() {
     static QtPrinterCanvas real;
-    return installed ? *installed : real;
+    return replacement ? *replacement : real;
 }
 
 void PrinterCanvas::install(PrinterCanvas* canvas) {
-    installed = canvas;
+    replacement = canvas;
+}
+
+bool PrinterCanvas::installed() {
+    return replacement != nullptr;
 }
 
 PrintJob::PrintJob(PrinterCanvas& canvas) : m_canvas(canvas) {
@@ -122,6 +126,10 @@ void QtPrinterCanvas::endJob() {
             QStringLiteral(
                 "Komputer ini tidak memiliki printer. Hasil cetak disimpan di berkas:\n%1")
                 .arg(QDir::toNativeSeparators(m_pdfFile)));
+}
+
+int QtPrinterCanvas::resolution() const {
+    return m_printer ? m_printer->resolution() : pdfResolution;
 }
 
 void QtPrinterCanvas::abortJob() {

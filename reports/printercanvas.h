@@ -21,10 +21,13 @@ class PrinterCanvas {
     virtual void endJob() = 0;
     // Ends a job begun, discarding what it holds where the output allows.
     virtual void abortJob() = 0;
+    // Device dots per inch of the job's positions.
+    virtual int resolution() const = 0;
 
     static PrinterCanvas& instance();
     // Replaces the printer (tests); nullptr brings the real one back.
     static void install(PrinterCanvas* canvas);
+    static bool installed();
 };
 
 // One job from begin to end: a job that a failure leaves is aborted, never left open.
@@ -57,6 +60,7 @@ class QtPrinterCanvas : public PrinterCanvas {
     void text(int x, int y, const QString& text, Align align) override;
     void endJob() override;
     void abortJob() override;
+    int resolution() const override;
 
     // The file of the last PDF job; empty when it went to a printer or was aborted.
     QString pdfFile() const { return m_pdfFile; }

@@ -46,3 +46,8 @@ GRANT SELECT, INSERT (cabang, hari, jalan, petugasid, baris, token),
 -- The audit trail: written and read, never changed or deleted.
 GRANT SELECT, INSERT (petugasid, cabang, workstation, aksi, objek, rincian)
     ON jejakaudit TO tabungan_client;
+-- The passbook's state: read, started and moved on after a teller confirms a print.
+GRANT SELECT,
+      INSERT (rekening, jalan, idterakhir, tanggalterakhir, baris, petugasid, token),
+      UPDATE (jalan, idterakhir, tanggalterakhir, baris, petugasid, token)
+    ON posisibuku TO tabungan_client;

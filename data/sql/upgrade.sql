@@ -52,3 +52,20 @@ CREATE TABLE IF NOT EXISTS jejakaudit (
     KEY jejakaudit_waktu (waktu),
     KEY jejakaudit_petugas (petugasid, waktu)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Where each passbook stopped: the last transaction printed on it (its id and its time, the
+-- order in which lines are printed) and the next free line, who printed last and when. A
+-- teller's confirmation after a print moves it: a new row, or the next run number over the one
+-- the workstation read before printing, so that of two tellers printing the same passbook at
+-- once the state moves once.
+CREATE TABLE IF NOT EXISTS posisibuku (
+    rekening        VARCHAR(30) NOT NULL,
+    jalan           INT         NOT NULL,
+    idterakhir      BIGINT      DEFAULT NULL,
+    tanggalterakhir DATETIME    DEFAULT NULL,
+    baris           INT         NOT NULL,
+    petugasid       VARCHAR(10) DEFAULT NULL,
+    tanggal         DATETIME    NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+    token           CHAR(32)    DEFAULT NULL,
+    PRIMARY KEY (rekening)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

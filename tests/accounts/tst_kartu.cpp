@@ -417,12 +417,14 @@ class TestKartu : public QObject {
         for (const QString& entry : canvas->column(75))
             dates << entry.section(':', 1);
         QCOMPARE(dates.join(' '), printed);
-        // No qualifying transaction: no job at all, and nothing said.
+        // No qualifying transaction: no job at all, and nothing said. A job asks whether the
+        // lines came out right.
         if (printed.isEmpty())
             QCOMPARE(canvas->calls, QStringList());
-        QVERIFY(fx->dialogs.shown.isEmpty());
+        QCOMPARE(fx->dialogs.texts("confirm").size(), printed.isEmpty() ? 0 : 1);
+        QCOMPARE(fx->dialogs.shown.size(), printed.isEmpty() ? 0 : 1);
         QVERIFY(dm->qck->isOpen()); // left open
-        // A printed job leaves its trail row: the account, lines, start line, first and last
+        // A confirmed job leaves its trail row: the account, lines, start line, first and last
         // transaction.
         QCOMPARE(fx->db.count("jejakaudit"), printed.isEmpty() ? 0 : 1);
         if (!printed.isEmpty()) {

@@ -1,4 +1,5 @@
 #include "accounts/uOtorisasi.h"
+#include "accounts/ukartutab.h"
 #include "core/config.h"
 #include "core/guard.h"
 #include "core/logincontext.h"
@@ -7,6 +8,7 @@
 #include "monthend/aplikasibunga.h"
 #include "tests/accounts/deskfixture.h"
 #include "tests/support/bankfixtures.h"
+#include "tests/support/recordingcanvas.h"
 
 #include <QFile>
 #include <QProcess>
@@ -111,6 +113,17 @@ class TestCluster : public QObject {
         QVERIFY(q.exec("INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, saldo, "
                        "SumberDana, Otorisasi) SELECT '102', '102000009', '01', 0, 1, seq, "
                        "'Setoran', 'T03' FROM seq_1_to_50000"));
+    }
+
+    // A transaction of the account 101000001 booked on node n at the time given; its id.
+    int bookOn(int n, const QString& at, const QString& sandi) {
+        QSqlQuery q(node(n));
+        if (!q.exec(QString("INSERT INTO trantab (Cabang, rekening, tanggal, sandi, debet, kredit, "
+                            "saldo, petugasid) VALUES ('101', '101000001', '%1', '%2', 0, 100.25, "
+                            "100.25, 'TL101')")
+                        .arg(at, sandi)))
+            qFatal("node %d: %s", n, qPrintable(q.lastError().text()));
+        return q.lastInsertId().toInt();
     }
 
   private slots:
@@ -291,6 +304,51 @@ class TestCluster : public QObject {
             QCOMPARE(count, 4);
             QCOMPARE(balance, expected);
         }
+    }
+
+    // Rows booked on two nodes whose ids run against their times: the card's statement and the
+    // passbook take them in time order, the state ends on the latest on every node, and a
+    // teller on a third node who confirms after another node moved it is told.
+    void passbookInTimeOrderAcrossNodes() {
+        fixture::account(fx->db, "101000001", "Ani Lestari");
+        const int late = bookOn(1, "2009-03-16 10:05:00", "02");
+        const int early = bookOn(0, "2009-03-16 10:00:00", "01");
+        const int next = bookOn(2, "2009-03-17 09:00:00", "03");
+        QVERIFY(late < early);
+        workstationOn(2);
+        RecordingCanvas canvas;
+        frmKartu->edrekening->setText("101000001");
+        core::runCommand([] { frmKartu->edrekeningExit(); });
+        QStringList codes;
+        for (dm->qkartutab->first(); !dm->qkartutab->eof(); dm->qkartutab->next())
+            codes << dm->qkartutab->fieldByName("sandi").asString();
+        QCOMPARE(codes, (QStringList{"01", "02", "03"}));
+        frmKartu->edbarisbaru->setText("1");
+        core::runCommand([] { frmKartu->cetbarisbaruExecute(); });
+        QCOMPARE(fx->dialogs.errors(), QStringList{});
+        QCOMPARE(canvas.column(220), (QStringList{"165:01", "198:02", "231:03"}));
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(scalar(n, "SELECT CONCAT_WS('|', jalan, idterakhir, baris, petugasid) FROM "
+                               "posisibuku")
+                         .toString(),
+                     QString("1|%1|4|T01").arg(next));
+
+        bookOn(1, "2009-03-18 08:00:00", "04");
+        canvas.clear();
+        fx->dialogs.onConfirm = [&] {
+            QSqlQuery other(node(0));
+            QVERIFY(other.exec("UPDATE posisibuku SET jalan = jalan + 1, baris = 5, petugasid = "
+                               "'T02' WHERE rekening = '101000001' AND jalan = 1"));
+        };
+        core::runCommand([] { frmKartu->cetbarisbaruExecute(); });
+        fx->dialogs.onConfirm = nullptr;
+        QCOMPARE(canvas.column(220), QStringList{"264:04"});
+        QCOMPARE(fx->dialogs.messages().size(), 1);
+        QVERIFY(fx->dialogs.messages().first().contains("oleh T02"));
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(scalar(n, "SELECT CONCAT_WS('|', jalan, baris, petugasid) FROM posisibuku")
+                         .toString(),
+                     QString("2|5|T02"));
     }
 
     // The node of the month-end dies while it writes: no node keeps a row of that run, and

@@ -313,6 +313,9 @@ class TestConnection : public QObject {
         QTest::newRow("delete the trail") << "delete from jejakaudit";
         QTest::newRow("date a trail row")
             << "insert into jejakaudit (waktu, aksi) values ('2020-01-01', 'LOGIN')";
+        // A passbook's state moves only with its run number, at the server's time.
+        QTest::newRow("date a passbook's state") << "update posisibuku set tanggal = '2020-01-01'";
+        QTest::newRow("delete a passbook's state") << "delete from posisibuku";
     }
     void accountMayNot() {
         QFETCH(QString, statement);

@@ -88,6 +88,7 @@ class TestBadInputAccounts : public QObject {
                                  1000 + 100 * (day - 15));
         QVERIFY(session->logIn("KB", "kabag123"));
         session->dialogs.clear();
+        session->dialogs.answers.clear();
         canvas->clear();
         frmKartu->edrekening->clear();
         frmKartu->edtanggal->setEmpty();
@@ -199,6 +200,8 @@ class TestBadInputAccounts : public QObject {
         frmKartu->edtanggal->selectAll();
         const QString shown = frmKartu->edtanggal->text();
         type(frmKartu->edtanggal, typed);
+        // No to the question after the job: the passbook's state, and the database, stay.
+        session->dialogs.answers = {false};
         QTest::mouseClick(frmKartu->cxButton1, Qt::LeftButton); // leaves the field and prints
         QStringList printed;
         for (const QString& entry : canvas->column(75))
@@ -212,7 +215,9 @@ class TestBadInputAccounts : public QObject {
             expectDatabase(before);
             return;
         }
-        QVERIFY(session->dialogs.shown.isEmpty());
+        QCOMPARE(session->dialogs.texts("confirm"),
+                 QStringList{"Apakah baris-baris buku tabungan tercetak dengan benar?"});
+        QCOMPARE(session->dialogs.shown.size(), 1);
         QCOMPARE(frmKartu->edtanggal->isEmpty(), start.isNull());
         if (!start.isNull())
             QCOMPARE(frmKartu->edtanggal->date(), start);
@@ -269,6 +274,7 @@ class TestBadInputAccounts : public QObject {
         const DbSnapshot before(db());
         openPrintPanel();
         typeOver(frmKartu->edbaris, typed);
+        session->dialogs.answers = {false};
         QTest::mouseClick(frmKartu->cxButton1, Qt::LeftButton);
         QCOMPARE(session->dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(canvas->column(10).join(' '), lines);

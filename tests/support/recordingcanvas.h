@@ -17,6 +17,8 @@ class RecordingCanvas : public PrinterCanvas {
     void text(int x, int y, const QString& text, Align align) override;
     void endJob() override;
     void abortJob() override;
+    // The resolution of the PDF a workstation without a printer gets.
+    int resolution() const override { return QtPrinterCanvas::pdfResolution; }
 
     // Every call: "begin", "page", "L 10 165 1", "end", "abort".
     QStringList calls;
