@@ -21,6 +21,7 @@ inline const QString passbookPrint = QStringLiteral("CETAK BUKU");
 inline const QString coverPrint = QStringLiteral("CETAK SAMPUL");
 inline const QString reportPrint = QStringLiteral("CETAK LAPORAN");
 inline const QString reportPdf = QStringLiteral("SIMPAN PDF");
+inline const QString excel = QStringLiteral("SIMPAN EXCEL");
 
 // Writes a row for the user and branch of the login context.
 void record(const QString& action, const QString& object, const QString& details);

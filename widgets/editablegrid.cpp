@@ -5,6 +5,7 @@
 #include "core/formats.h"
 #include "core/guard.h"
 #include "data/table.h"
+#include "widgets/sheetexport.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -124,6 +125,19 @@ EditableGrid::EditableGrid(Table* table, QList<EditableColumn> columns, QWidget*
     verticalHeader()->setSectionsClickable(false);
     horizontalHeader()->setMaximumSectionSize(320);
     connect(table, &Table::opened, this, &EditableGrid::arrange);
+    saveToExcelAction = makeSaveToExcelAction(
+        this, [this](const QString& file, const SpreadsheetWriter::Progress& progress) {
+            return saveToExcel(file, progress);
+        });
+    addAction(saveToExcelAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+bool EditableGrid::saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress) {
+    return saveTableView(
+        this, file, progress, [this](SpreadsheetWriter& sheet, int row, int column) {
+            addValueCell(sheet, model()->data(model()->index(row, column), Qt::EditRole));
+        });
 }
 
 void EditableGrid::arrange() {
