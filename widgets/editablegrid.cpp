@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <utility>
 
@@ -134,10 +136,12 @@ EditableGrid::EditableGrid(Table* table, QList<EditableColumn> columns, QWidget*
 }
 
 bool EditableGrid::saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress) {
-    return saveTableView(
-        this, file, progress, [this](SpreadsheetWriter& sheet, int row, int column) {
-            addValueCell(sheet, model()->data(model()->index(row, column), Qt::EditRole));
-        });
+    const QSqlRecord record = m_table->model() ? m_table->model()->record() : QSqlRecord();
+    return saveTableView(this, file, progress,
+                         [this, &record](SpreadsheetWriter& sheet, int row, int column) {
+                             addValueCell(sheet, fieldTypeOf(record.field(column).metaType()),
+                                          model()->data(model()->index(row, column), Qt::EditRole));
+                         });
 }
 
 void EditableGrid::arrange() {

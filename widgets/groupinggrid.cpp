@@ -984,14 +984,26 @@ bool GroupingGrid::saveToExcel(const QString& file, const SpreadsheetWriter::Pro
     sheet.setProgress(progress,
                       static_cast<qint64>(grouping.rows().size()) + grouping.nodeCount() - 1);
     sheet.groupRowsAbove();
-    sheet.setColumns(sheetColumns(m_header, m_model));
     const int dataLevel = grouping.levelCount();
+    // The group summaries get columns of their own after the grid's, wide enough for their
+    // texts: under a grid column a label and an amount would not fit.
+    QList<SheetColumn> sheetColumnList = sheetColumns(m_header, m_model);
+    if (sheetColumnList.isEmpty())
+        sheetColumnList << SheetColumn{{}, 200}; // for the group headings
+    const int summaryColumn = static_cast<int>(sheetColumnList.size());
+    if (dataLevel > 0)
+        for (const SummaryItem& item : std::as_const(m_model->groupItems))
+            sheetColumnList << SheetColumn{summaryCaption(item),
+                                           static_cast<int>(summaryFormat(item).size() + 16) * 7};
+    sheet.setColumns(sheetColumnList);
     // A group's row: its heading, then its summaries each in a cell of its own, as numbers.
     std::function<bool(int)> writeNode = [&](int id) {
         const Grouping::Node& node = grouping.node(id);
         if (id != 0) {
             sheet.beginRow(node.level, true);
             sheet.addText(m_model->groupHeading(id));
+            for (int i = 1; i < summaryColumn; ++i)
+                sheet.addEmpty();
             for (int i = 0; i < m_model->groupItems.size(); ++i) {
                 const std::optional<double> value = m_model->groupValue(id, i);
                 if (value)

@@ -37,29 +37,22 @@ void addDatasetCell(SpreadsheetWriter& sheet, const Column& column, int row,
     }
 }
 
-void addValueCell(SpreadsheetWriter& sheet, const QVariant& value) {
+void addValueCell(SpreadsheetWriter& sheet, FieldType type, const QVariant& value) {
     if (value.isNull()) {
         sheet.addEmpty();
         return;
     }
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        sheet.addNumber(value.toDouble());
-        return;
-    case QMetaType::QDateTime:
+    bool number = false;
+    // QVariant reads a decimal the server sent as text the C way, whatever the locale.
+    const double amount = value.toDouble(&number);
+    if ((type == FieldType::Float || type == FieldType::Integer) && number)
+        sheet.addNumber(amount);
+    else if (type == FieldType::DateTime && value.toDateTime().isValid())
         sheet.addDateTime(value.toDateTime());
-        return;
-    case QMetaType::QDate:
+    else if (type == FieldType::Date && value.toDate().isValid())
         sheet.addDate(value.toDate());
-        return;
-    default:
+    else
         sheet.addText(value.toString());
-    }
 }
 
 QList<int> shownColumns(const QHeaderView* header) {

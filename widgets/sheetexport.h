@@ -15,8 +15,9 @@ class QTableView;
 void addDatasetCell(SpreadsheetWriter& sheet, const Column& column, int row,
                     const QString& displayFormat = {}, bool currency = false);
 
-// A value of a model typed as it is: numbers as numbers (as they stand), dates as dates.
-void addValueCell(SpreadsheetWriter& sheet, const QVariant& value);
+// A value of a table's column of the given type: numbers as numbers (as they stand), dates as
+// dates; a text a number column cannot read (typed, not yet written) as the text.
+void addValueCell(SpreadsheetWriter& sheet, FieldType type, const QVariant& value);
 
 // The columns a table header shows, in the order the user sees them.
 QList<int> shownColumns(const QHeaderView* header);
