@@ -720,7 +720,8 @@ bool ReportDocument::exportExcel(const QString& xlsxFile, const Progress& progre
                       QStringList{printedAt()});
     QList<SheetColumn> sheetColumns;
     for (const ReportColumn& c : columns)
-        sheetColumns << SheetColumn{c.heading, c.width * 7 + 5}; // a character: 7 pixels
+        // The width in characters, and a little room: the sheet has no smaller type to shrink to.
+        sheetColumns << SheetColumn{c.heading, (c.width + 3) * 7 + 5};
     sheet.setColumns(sheetColumns);
     sheet.groupRowsAbove();
     sheet.setProgress(
