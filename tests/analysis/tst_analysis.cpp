@@ -960,9 +960,15 @@ class TestAnalysis : public QObject {
                     labels << sheet.cell(1 + r, level).value.toString();
             QCOMPARE(labels.join(" / "), rows[r]);
             for (int c = 0; c < columns.size(); ++c)
-                for (int f = 0; f < 2; ++f)
-                    compareCell(sheet.cell(1 + r, 3 + c * 2 + f), pivot->valueText(r, c, f),
-                                QStringLiteral("line %1").arg(r));
+                for (int f = 0; f < 2; ++f) {
+                    const ReadCell cell = sheet.cell(1 + r, 3 + c * 2 + f);
+                    compareCell(cell, pivot->valueText(r, c, f), QStringLiteral("line %1").arg(r));
+                    // A whole amount without the decimal point a spreadsheet would show.
+                    const double cents = std::round(cell.value.toDouble() * 100);
+                    if (cell.type == "number")
+                        QCOMPARE(cell.format, std::fmod(cents, 100.0) == 0 ? QString("#,##0")
+                                                                           : QString("#,##0.##"));
+                }
         }
         pivot->moveField("kredit", PivotTable::ColumnArea);
     }
