@@ -36,6 +36,7 @@ TfrmOtorisasi::TfrmOtorisasi(QWidget* parent)
     grid = new GroupingGrid(this);
     grid->setObjectName("grid");
     grid->setDataset(dm->qrytmp1, columns);
+    toolbar->insertAction(Tutup, grid->saveToExcelAction);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);

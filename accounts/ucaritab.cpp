@@ -60,6 +60,7 @@ Tfrmcaritab::Tfrmcaritab(QWidget* parent)
     grid->setPanel(artwork::largeIcon(1), QStringLiteral("Kartu TAB."), columns);
     grid->setPanelsPerView(7);
     grid->setDataset(dm->qcaritabrek);
+    toolbar->insertAction(Tutup, grid->saveToExcelAction);
     connect(grid, &RecordPanelGrid::buttonClicked, this,
             core::guarded([this] { RzButton1Click(); }));
 

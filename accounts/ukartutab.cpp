@@ -137,6 +137,7 @@ TfrmKartu::TfrmKartu(QWidget* parent)
     gridkartu->setObjectName("gridkartu");
     gridkartu->setGeometry(8, 202, 688, 358);
     gridkartu->setDatasetModel(new DatasetModel(dm->qkartutab, {}, gridkartu));
+    toolbar->insertAction(Tutup, gridkartu->saveToExcelAction);
     gridkartu->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     // The print panel lies over the lower right of the statement.

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 AnalysisWindow::AnalysisWindow(const QString& name, const QString& caption, bool sizeable)
@@ -20,6 +21,14 @@ AnalysisWindow::AnalysisWindow(const QString& name, const QString& caption, bool
     setWindowState(Qt::WindowMaximized);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void AnalysisWindow::addGrid(QWidget* grid, QAction* saveToExcel) {
+    auto* toolbar = new QToolBar(this);
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolbar->addAction(saveToExcel);
+    layout()->addWidget(toolbar);
+    layout()->addWidget(grid);
 }
 
 void AnalysisWindow::showEvent(QShowEvent* event) {

@@ -11,7 +11,7 @@ Tfrmkelompok::Tfrmkelompok()
     : AnalysisWindow(QStringLiteral("frmkelompok"), QStringLiteral("Analisa Data Nasabah"), false) {
     cxGrid1 = new GroupingGrid(this);
     cxGrid1->setObjectName("cxGrid1");
-    layout()->addWidget(cxGrid1);
+    addGrid(cxGrid1, cxGrid1->saveToExcelAction);
     QList<GridColumn> columns;
     for (const char* field :
          {"rekening", "cabang", "nama", "golongannasabah", "alamat", "sukubunga", "minimalbunga",

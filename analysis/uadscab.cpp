@@ -13,7 +13,7 @@ Tfrmadscab::Tfrmadscab()
                      true) {
     cxGrid1 = new GroupingGrid(this);
     cxGrid1->setObjectName("cxGrid1");
-    layout()->addWidget(cxGrid1);
+    addGrid(cxGrid1, cxGrid1->saveToExcelAction);
     QList<GridColumn> columns;
     for (const char* field :
          {"rekening",  "cabang",       "nama",       "golongannasabah", "alamat",

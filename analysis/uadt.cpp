@@ -11,7 +11,7 @@ TfrmADT::TfrmADT()
     : AnalysisWindow(QStringLiteral("frmADT"), QStringLiteral("ANALISA DATA TRANSAKSI"), false) {
     cxGrid1 = new GroupingGrid(this);
     cxGrid1->setObjectName("cxGrid1");
-    layout()->addWidget(cxGrid1);
+    addGrid(cxGrid1, cxGrid1->saveToExcelAction);
     cxGrid1->setDataset(dm->qryadt, {{"Cabang", "CABANG", {}, {}, 65},
                                      {"tanggal", "TANGGAL"},
                                      {"rekening", "REKENING"},

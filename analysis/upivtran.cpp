@@ -12,7 +12,7 @@ Tfrmpivtran::Tfrmpivtran()
     : AnalysisWindow(QStringLiteral("frmpivtran"), QStringLiteral("Pivot Transaksi"), true) {
     cxDBPivotGrid1 = new PivotTable(this);
     cxDBPivotGrid1->setObjectName("cxDBPivotGrid1");
-    layout()->addWidget(cxDBPivotGrid1);
+    addGrid(cxDBPivotGrid1, cxDBPivotGrid1->saveToExcelAction);
     cxDBPivotGrid1->setFields({"cabang"}, {"rekening", "nama", "debet", "kredit", "saldo"},
                               {"tgl", "bln", "thn"});
     // One column per transaction would open at first: the accounts start closed.

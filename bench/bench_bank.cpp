@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -94,6 +96,79 @@ void report(const Result& r) {
                 qPrintable(r.name), r.seconds, r.limit, qPrintable(r.limitText), r.ratio,
                 r.maxRatio, r.met() ? "met" : "NOT MET", qPrintable(r.extra));
     std::fflush(stdout);
+}
+
+// The limit of a save to Excel: libxlsxwriter alone writing the same cells (the grid's fields,
+// every row, a new sheet when one is full) in its constant-memory mode, without formats and
+// without the grid in between.
+double rawXlsxWrite(const Query& dataset, const QStringList& fields, const QString& file) {
+    return timed([&] {
+        QList<const Column*> columns;
+        for (const QString& field : fields)
+            columns << &dataset.column(dataset.fieldIndex(field));
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.use_zip64 = LXW_TRUE;
+        lxw_workbook* book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
+        lxw_worksheet* sheet = nullptr;
+        lxw_row_t row = 0;
+        for (int r = 0; r < dataset.recordCount(); ++r, ++row) {
+            if (!sheet || row == LXW_ROW_MAX) {
+                sheet = workbook_add_worksheet(book, nullptr);
+                row = 1; // under the captions
+            }
+            for (int c = 0; c < columns.size(); ++c) {
+                const Column& column = *columns[c];
+                if (column.isNull(r))
+                    continue;
+                switch (column.type()) {
+                case FieldType::Float:
+                case FieldType::Integer:
+                    worksheet_write_number(sheet, row, c, column.number(r), nullptr);
+                    break;
+                case FieldType::DateTime:
+                case FieldType::Date: {
+                    const QDateTime t = column.dateTime(r);
+                    lxw_datetime when{t.date().year(),   t.date().month(),
+                                      t.date().day(),    t.time().hour(),
+                                      t.time().minute(), static_cast<double>(t.time().second())};
+                    worksheet_write_datetime(sheet, row, c, &when, nullptr);
+                    break;
+                }
+                case FieldType::Text:
+                    worksheet_write_string(sheet, row, c, column.utf8(r).constData(), nullptr);
+                    break;
+                }
+            }
+        }
+        if (workbook_close(book) != LXW_NO_ERROR)
+            throw DataError("libxlsxwriter could not write " + file);
+    });
+}
+
+// "Simpan ke Excel" of a grid against the raw write of the same cells; the peak memory shows
+// whether the save made a copy of the grid.
+void excelCase(const QString& name, GroupingGrid* grid, const Query& dataset,
+               const QStringList& fields) {
+    QTemporaryDir folder;
+    Result save{name};
+    const long peakBefore = peakMemoryKb();
+    save.seconds = timed([&] {
+        if (!grid->saveToExcel(folder.filePath("grid.xlsx")))
+            throw DataError("the save was cancelled");
+    });
+    const long peakAfter = peakMemoryKb();
+    const qint64 bytes = QFileInfo(folder.filePath("grid.xlsx")).size();
+    save.limit = rawXlsxWrite(dataset, fields, folder.filePath("raw.xlsx"));
+    save.limitText = "libxlsxwriter's own write of the same cells";
+    save.ratio = save.seconds / save.limit;
+    save.maxRatio = 1.5;
+    save.extra = QString("%1 rows, %2 MB file; peak memory %3 MB before, %4 MB after")
+                     .arg(dataset.recordCount())
+                     .arg(bytes / 1e6, 0, 'f', 1)
+                     .arg(peakBefore / 1024)
+                     .arg(peakAfter / 1024);
+    report(save);
 }
 
 void startUpAndLogin(const QString& user, const QString& password) {
@@ -160,6 +235,9 @@ void transactionAnalysis() {
     report(group);
     frmADT->cxGrid1->ungroup("sandi");
     frmADT->cxGrid1->ungroup("Cabang");
+    excelCase("5a transaction analysis saved to Excel", frmADT->cxGrid1, *dm->qryadt,
+              {"Cabang", "tanggal", "rekening", "sandi", "debet", "kredit", "saldo", "SumberDana",
+               "petugasid", "Otorisasi"});
     frmADT->close();
 }
 
@@ -275,6 +353,9 @@ void nominativeCases() {
     print.maxRatio = 1.5;
     print.extra = QString("%1 rows").arg(dm->qnomiK->recordCount());
     report(print);
+    excelCase("5b consolidated nominative list saved to Excel", frmNomiK->cxGrid1, *dm->qnomiK,
+              {"rekening", "cabang", "nama", "alamat", "sukubunga", "SALDO", "RENDAH", "GOLONGAN",
+               "bunga", "adm", "Pajak", "saldo_akhir"});
     frmNomiK->close();
     ReportEngine::install(nullptr);
 }

@@ -4,12 +4,13 @@
 //     fourth call to page 1 painted
 //   2 the whole of that report exported as PDF, limit 10 s, with pages per second
 //   3 first page of the branch daily list (tabcabT.rpt) at 2,000 rows, limit 0.3 s
+//   4 the report of case 2 saved as a spreadsheet ("Simpan Excel"), limit the PDF's time
 // Each case runs in a process of its own, so that the peak memory it reports is its own.
 //
 //   bench_report [DATABASE [PDF]]         (default "bench"; the workstation configuration
 //                                          through TABUNGAN_CONFIG; the PDF of case 2 is kept
 //                                          as PDF when given)
-//   bench_report preview|pdf STORE REPORT (one case, run by the above)
+//   bench_report preview|pdf|excel STORE REPORT (one case, run by the above)
 #include "bench/benchsupport.h"
 #include "core/config.h"
 #include "core/dataerror.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,15 +107,24 @@ int preview(const QString& report) {
 }
 
 // Child: the report read, then written whole as a PDF.
-int pdf(const QString& report, const QString& folder) {
+// The whole report written as PDF ("pdf": its pages) or as a spreadsheet ("excel": the file's
+// size in MB), timed apart from reading it.
+int exportReport(const QString& mode, const QString& report, const QString& folder) {
     QElapsedTimer timer;
     timer.start();
     ReportDocument document(reports::resolveReportPath(programPath(report)));
     const double read = timer.nsecsElapsed() / 1e9;
     timer.restart();
-    const int pages = document.exportPdf(folder + QStringLiteral("/bench.pdf"));
+    double size = 0;
+    if (mode == QLatin1String("pdf")) {
+        size = document.exportPdf(folder + QStringLiteral("/bench.pdf"));
+    } else {
+        if (!document.exportExcel(folder + QStringLiteral("/bench.xlsx")))
+            throw DataError(QStringLiteral("the save was cancelled"));
+        size = QFileInfo(folder + QStringLiteral("/bench.xlsx")).size() / 1e6;
+    }
     const double written = timer.nsecsElapsed() / 1e9;
-    figures({read, double(document.rowCount()), written, double(pages), double(peakMemoryKb())});
+    figures({read, double(document.rowCount()), written, size, double(peakMemoryKb())});
     return 0;
 }
 
@@ -163,6 +174,15 @@ int drive(const QString& database, const QString& keptPdf) {
                .arg(f[3] / f[2], 0, 'f', 0)
                .arg(f[0], 0, 'f', 2)
                .arg(int(f[4]) / 1024));
+    const double pdfSeconds = f[2];
+    f = runChild("excel", store.path(), "nomitabK.rpt");
+    result("report 4 the same list saved as Excel", f[2], pdfSeconds,
+           QStringLiteral("limit: the PDF of report 2; %1 rows, %2 MB file; read before it in "
+                          "%3 s; peak %4 MB")
+               .arg(int(f[1]))
+               .arg(f[3], 0, 'f', 1)
+               .arg(f[0], 0, 'f', 2)
+               .arg(int(f[4]) / 1024));
     if (!keptPdf.isEmpty()) {
         QFile::remove(keptPdf);
         QFile::copy(store.filePath("bench.pdf"), keptPdf);
@@ -191,8 +211,8 @@ int main(int argc, char** argv) {
             Config::instance().localStore = args[1];
             if (args[0] == "preview")
                 return preview(args[2]);
-            if (args[0] == "pdf")
-                return pdf(args[2], args[1]);
+            if (args[0] == "pdf" || args[0] == "excel")
+                return exportReport(args[0], args[2], args[1]);
         }
         return drive(args.value(0, QStringLiteral("bench")), args.value(1));
     } catch (const DataError& e) {

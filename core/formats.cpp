@@ -170,8 +170,58 @@ QString formatFloat(const QString& format, double value) {
     return render(positive, magnitude);
 }
 
+namespace {
+
+// A literal of a spreadsheet number format: quoted, a quote inside it outside the quotes.
+QString quotedLiteral(const QString& text) {
+    if (text.isEmpty())
+        return {};
+    QString inner = text;
+    return '"' + inner.replace('"', QStringLiteral("\"\\\"\"")) + '"';
+}
+
+QString spreadsheetSection(Section s, bool whole = false) {
+    if (whole && s.minDecimals == 0)
+        s.maxDecimals = std::min(s.maxDecimals, 0);
+    if (s.maxDecimals < 0)
+        return quotedLiteral(s.prefix);
+    // formatFloat shows at least one integer digit ("0", "0,5").
+    QString number = QString(std::max(1, s.minIntDigits), '0');
+    if (s.grouping)
+        number.prepend(QStringLiteral("#,##"));
+    if (s.maxDecimals > 0)
+        number += '.' + QString(s.minDecimals, '0') + QString(s.maxDecimals - s.minDecimals, '#');
+    return quotedLiteral(s.prefix) + number + quotedLiteral(s.suffix);
+}
+
+} // namespace
+
+QString spreadsheetFormat(const QString& displayFormat, bool whole) {
+    QStringList out;
+    for (const QString& section : splitSections(displayFormat))
+        out << spreadsheetSection(parseSection(section), whole);
+    return out.join(';');
+}
+
+int optionalDecimals(const QString& displayFormat) {
+    const Section s = parseSection(splitSections(displayFormat).value(0));
+    return s.minDecimals == 0 ? std::max(0, s.maxDecimals) : 0;
+}
+
 QString formatCurrency(double value) {
     return QLocale().toCurrencyString(value);
+}
+
+QString spreadsheetCurrencyFormat() {
+    // What QLocale writes around the amount ("Rp", "Rp "), and as many decimals.
+    const QLocale locale;
+    const QString sample = locale.toCurrencyString(1.0);
+    static const QRegularExpression number(QStringLiteral("\\d(\\D?\\d+)?"));
+    const QRegularExpressionMatch match = number.match(sample);
+    const int decimals = match.capturedLength(1) > 0 ? match.capturedLength(1) - 1 : 0;
+    return quotedLiteral(sample.left(match.capturedStart())) +
+           spreadsheetSection(Section{{}, {}, true, 1, decimals, decimals}) +
+           quotedLiteral(sample.mid(match.capturedEnd()));
 }
 
 QString floatToStr(double value) {
@@ -318,6 +368,26 @@ QString longDateTime(const QDateTime& value) {
     const QLocale locale;
     return locale.toString(value.date(), QLocale::LongFormat) + ' ' +
            locale.toString(value.time(), longTimeFormat());
+}
+
+QString spreadsheetDateFormat(bool withTime) {
+    // Separators escaped: in a number format "." is the decimal point and "/" a fraction.
+    const DateSettings& settings = DateSettings::instance();
+    QString out;
+    for (QChar c : settings.shortFormat)
+        out += c == '/' ? QStringLiteral("\\") + settings.separator : QString(c);
+    if (!withTime)
+        return out;
+    out += QStringLiteral("\\ ");
+    for (QChar c : longTimeFormat()) {
+        if (c == 'H' || c == 'h')
+            out += 'h';
+        else if (c == 'm' || c == 's')
+            out += c;
+        else
+            out += QStringLiteral("\\") + c;
+    }
+    return out;
 }
 
 } // namespace core

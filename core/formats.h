@@ -16,6 +16,18 @@ QString formatFloat(const QString& format, double value);
 // The workstation's currency format, for currency fields without a display format.
 QString formatCurrency(double value);
 
+// The same formats as a spreadsheet's number format ("#,##0.00", "\"Rp \"#,##0"): the
+// spreadsheet program shows the number as the grid does, with the user's separators.
+// `whole`: for a value the format shows without decimals ("0.##" of 5): a spreadsheet would
+// still show the decimal point after it, so the optional decimals are left out.
+QString spreadsheetFormat(const QString& displayFormat, bool whole = false);
+// The optional decimals of the format ("0.##": 2), after which the value may show none; 0
+// when the format has fixed decimals or none.
+int optionalDecimals(const QString& displayFormat);
+QString spreadsheetCurrencyFormat();
+// The short date (and with the time) of the program-wide date settings.
+QString spreadsheetDateFormat(bool withTime);
+
 // A floating-point number as plain decimal text (no grouping, up to 15 significant digits),
 // with the workstation's decimal separator.
 QString floatToStr(double value);

@@ -85,6 +85,7 @@ Tfrmrekaptab::Tfrmrekaptab(QWidget* parent)
     DBGrid1 = new DatasetGrid(this);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setDatasetModel(new DatasetModel(dm->qRT, columns, this));
+    ToolBar1->insertAction(Tutup, DBGrid1->saveToExcelAction);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -25,6 +25,7 @@ inline const QString passbookPrint = QStringLiteral("CETAK BUKU");
 inline const QString coverPrint = QStringLiteral("CETAK SAMPUL");
 inline const QString reportPrint = QStringLiteral("CETAK LAPORAN");
 inline const QString reportPdf = QStringLiteral("SIMPAN PDF");
+inline const QString excel = QStringLiteral("SIMPAN EXCEL");
 
 // Why a login was refused: the object of its row.
 inline const QString unknownUser = QStringLiteral("USER ID TIDAK DITEMUKAN");

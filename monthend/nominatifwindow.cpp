@@ -29,6 +29,7 @@ NominatifWindow::NominatifWindow(const QString& name, const QString& caption, Qu
 
     cxGrid1 = new GroupingGrid(this);
     cxGrid1->setObjectName("cxGrid1");
+    ToolBar1->addAction(cxGrid1->saveToExcelAction);
     cxGrid1->setDataset(list, {{"rekening", "REKENING"},
                                {"cabang", "CABANG"},
                                {"nama", "NAMA"},

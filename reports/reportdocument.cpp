@@ -5,6 +5,7 @@
 #include "core/dataerror.h"
 #include "core/formats.h"
 #include "core/logincontext.h"
+#include "core/spreadsheet.h"
 #include "data/query.h"
 
 #include <QDir>
@@ -405,6 +406,13 @@ QString ReportDocument::cellText(int row, int column) const {
     return core::formatFloat(m_file.columns[column].format, amount);
 }
 
+int ReportDocument::totalLabelSpan() const {
+    int span = 0;
+    while (span < m_file.columns.size() && m_file.columns[span].total == ReportColumn::Total::None)
+        ++span;
+    return span;
+}
+
 QString ReportDocument::groupValue(int group) const {
     return m_rows[m_groups[group].from][m_file.columns.size()].toString();
 }
@@ -437,9 +445,7 @@ QVector<ReportDocument::Cell> ReportDocument::cellsOf(const Line& line) const {
         const QVector<double>& sums = grand ? m_grandSums : m_groups[line.index].sums;
         const int rows =
             grand ? m_rows.size() : m_groups[line.index].to - m_groups[line.index].from;
-        int labelSpan = 0;
-        while (labelSpan < count && columns[labelSpan].total == ReportColumn::Total::None)
-            ++labelSpan;
+        const int labelSpan = totalLabelSpan();
         if (labelSpan > 0)
             cells << Cell{grand ? m_file.totalLabel
                                 : expand(m_file.groupFooter, groupValue(line.index)),
@@ -706,6 +712,82 @@ int ReportDocument::exportPdf(const QString& pdfFile, const Progress& progress) 
     if (!file.commit())
         throw DataError(QStringLiteral("%1: %2").arg(pdfFile, file.errorString()));
     return pages;
+}
+
+bool ReportDocument::exportExcel(const QString& xlsxFile, const Progress& progress) {
+    rowCount(); // every row read, the totals with them
+    const QList<ReportColumn>& columns = m_file.columns;
+    const int count = columns.size();
+    SpreadsheetWriter sheet(xlsxFile, m_file.titles.value(0));
+    sheet.setHeadings(QStringList{m_file.bank, expand(m_file.branch)} + titles() +
+                      QStringList{printedAt()});
+    QList<SheetColumn> sheetColumns;
+    for (const ReportColumn& c : columns)
+        // The width in characters, and a little room: the sheet has no smaller type to shrink to.
+        sheetColumns << SheetColumn{c.heading, (c.width + 3) * 7 + 5};
+    sheet.setColumns(sheetColumns);
+    sheet.groupRowsAbove();
+    sheet.setProgress(
+        [&](qint64 done, qint64 total) {
+            return !progress || progress(static_cast<int>(done), static_cast<int>(total));
+        },
+        m_lines.size());
+    const bool grouped = !m_groups.isEmpty();
+    for (const Line& line : std::as_const(m_lines)) {
+        switch (line.kind) {
+        case LineKind::Detail:
+            sheet.beginRow(grouped ? 1 : 0);
+            for (int c = 0; c < count; ++c) {
+                const QVariant& value = m_rows[line.index][c];
+                bool number = false;
+                const double amount = value.toDouble(&number);
+                if (value.isNull())
+                    sheet.addEmpty();
+                else if (value.typeId() == QMetaType::QDateTime)
+                    sheet.addDateTime(value.toDateTime());
+                else if (value.typeId() == QMetaType::QDate)
+                    sheet.addDate(value.toDate());
+                else if (!columns[c].format.isEmpty() && number)
+                    sheet.addNumber(amount, columns[c].format);
+                else
+                    sheet.addText(cellText(line.index, c));
+            }
+            break;
+        case LineKind::GroupHeading:
+        case LineKind::Empty:
+            sheet.beginRow(0, true);
+            sheet.addText(cellsOf(line).value(0).text);
+            break;
+        case LineKind::GroupTotal:
+        case LineKind::GrandTotal: {
+            // The totals as numbers, as summed for the printed lines: nothing to drift.
+            const bool grand = line.kind == LineKind::GrandTotal;
+            const QVector<double>& sums = grand ? m_grandSums : m_groups[line.index].sums;
+            const int rows =
+                grand ? m_rows.size() : m_groups[line.index].to - m_groups[line.index].from;
+            const int labelSpan = totalLabelSpan();
+            sheet.beginRow(0, true);
+            for (int c = 0; c < count; ++c) {
+                if (c == 0 && labelSpan > 0)
+                    sheet.addText(cellsOf(line).value(0).text);
+                else if (columns[c].total == ReportColumn::Total::Sum && c >= labelSpan)
+                    sheet.addNumber(sums[c], columns[c].format.isEmpty() ? QStringLiteral(",0")
+                                                                         : columns[c].format);
+                else if (columns[c].total == ReportColumn::Total::Count && c >= labelSpan)
+                    sheet.addNumber(rows, QStringLiteral(",0"));
+                else
+                    sheet.addEmpty();
+            }
+            break;
+        }
+        case LineKind::Headings:
+        case LineKind::Signatures:
+            continue; // the headings are the sheet's captions; signatures are for paper
+        }
+        if (sheet.cancelled())
+            return false;
+    }
+    return sheet.commit();
 }
 
 QString ReportDocument::lineText(const Line& line) const {

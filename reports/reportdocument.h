@@ -66,6 +66,12 @@ class ReportDocument {
     // file takes its name only when complete. Throws DataError when it cannot be written.
     int exportPdf(const QString& pdfFile, const Progress& progress = {});
 
+    // Writes the report as a spreadsheet: the header and title lines on top, the column
+    // headings, then the rows with their group headings and group and grand totals, numbers
+    // as numbers in the columns' formats. False when cancelled (then no file is left);
+    // DataError when it cannot be written.
+    bool exportExcel(const QString& xlsxFile, const Progress& progress = {});
+
     // The header lines and the body's text as printed, without page breaks.
     QString text();
     // What one page shows: header, column headings, its lines and its footer.
@@ -126,6 +132,8 @@ class ReportDocument {
     void addRow(const QVector<QVariant>& row);
     void finishLines();
     QString cellText(int row, int column) const;
+    // The columns before the first one with a total: where a total line's label stands.
+    int totalLabelSpan() const;
     QString groupValue(int group) const;
     QVector<Cell> cellsOf(const Line& line) const;
     QString lineText(const Line& line) const; // its cells separated by tabs

@@ -86,6 +86,8 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     printAction = toolbar->addAction(QStringLiteral("Cetak"), this, &ReportWindow::print);
     exportAction = toolbar->addAction(QStringLiteral("Simpan PDF"), this, &ReportWindow::exportPdf);
+    excelAction =
+        toolbar->addAction(QStringLiteral("Simpan Excel"), this, &ReportWindow::exportExcel);
     // Beside the print commands: in the engine's narrow window the last buttons fold away.
     closeAction = toolbar->addAction(QStringLiteral("Tutup"), this, &QWidget::close);
     toolbar->addSeparator();
@@ -108,8 +110,8 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     auto* fitPage = toolbar->addAction(QStringLiteral("Satu halaman"));
     auto* zoomIn = toolbar->addAction(QStringLiteral("Perbesar"));
     auto* zoomOut = toolbar->addAction(QStringLiteral("Perkecil"));
-    m_actions = {printAction, exportAction, first,   previous, next,
-                 last,        fitWidth,     fitPage, zoomIn,   zoomOut};
+    m_actions = {printAction, excelAction, exportAction, first,  previous, next,
+                 last,        fitWidth,    fitPage,      zoomIn, zoomOut};
     enableActions(false);
 
     m_page = new ReportPageView(this);
@@ -326,5 +328,26 @@ void ReportWindow::exportPdf() {
                               .arg(m_document->rowCount())
                               .arg(pages)
                               .arg(file));
+        });
+}
+
+void ReportWindow::exportExcel() {
+    if (!m_document)
+        return;
+    const QString suggested =
+        QDir(Config::instance().pdfFolder).filePath(windowTitle() + QStringLiteral(".xlsx"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Simpan Excel"),
+                                                      suggested, QStringLiteral("Excel (*.xlsx)"));
+    if (file.isEmpty())
+        return;
+    const bool saved = withProgress(QStringLiteral("Menyimpan Excel\u2026"),
+                                    [this, &file](const ReportDocument::Progress& progress) {
+                                        return int(m_document->exportExcel(file, progress));
+                                    });
+    if (saved)
+        core::runCommand([&] {
+            audit::record(
+                audit::excel, windowTitle(),
+                QStringLiteral("baris=%1 berkas=%2").arg(m_document->rowCount()).arg(file));
         });
 }

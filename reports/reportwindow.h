@@ -12,7 +12,8 @@ class QLabel;
 class QScrollArea;
 class ReportPageView;
 
-// The report engine's preview window: the pages of one report with "Cetak" and "Simpan PDF",
+// The report engine's preview window: the pages of one report with "Cetak", "Simpan PDF" and
+// "Simpan Excel",
 // or, when the report could not be read, which file it was and why. Page 1 shows at once; the
 // later page breaks are found in small slices while the window waits for the user, and the
 // page count fills in when the last one is known.
@@ -34,9 +35,11 @@ class ReportWindow : public QWidget {
 
     void print();
     void exportPdf();
+    void exportExcel();
 
     QAction* printAction;
     QAction* exportAction;
+    QAction* excelAction;
     QAction* closeAction;
 
   private:

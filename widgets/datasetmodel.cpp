@@ -1,5 +1,7 @@
 #include "widgets/datasetmodel.h"
 
+#include "widgets/sheetexport.h"
+
 #include "core/formats.h"
 #include "data/query.h"
 
@@ -70,6 +72,11 @@ QString DatasetModel::displayText(int row, int column) const {
     return cellText(m_dataset->column(field), row, m_columns[column].displayFormat);
 }
 
+const Column* DatasetModel::fieldColumn(int column) const {
+    const int field = m_fieldIndex.value(column, -1);
+    return field >= 0 && m_dataset ? &m_dataset->column(field) : nullptr;
+}
+
 QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
@@ -97,6 +104,23 @@ DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent) {
     setAlternatingRowColors(true);
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setVisible(false);
+    saveToExcelAction = makeSaveToExcelAction(
+        this, [this](const QString& file, const SpreadsheetWriter::Progress& progress) {
+            return saveToExcel(file, progress);
+        });
+    addAction(saveToExcelAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+bool DatasetGrid::saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress) {
+    return saveTableView(
+        this, file, progress, [this](SpreadsheetWriter& sheet, int row, int column) {
+            const Column* field = m_model ? m_model->fieldColumn(column) : nullptr;
+            if (field)
+                addDatasetCell(sheet, *field, row, m_model->columns()[column].displayFormat);
+            else
+                sheet.addEmpty();
+        });
 }
 
 void DatasetGrid::setDatasetModel(DatasetModel* model) {

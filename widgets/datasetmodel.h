@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTableView>
 
+#include "core/spreadsheet.h"
 #include "data/query.h"
 
 // The text a cell of a dataset shows: NULL as empty, numbers with the display format when one
@@ -41,6 +42,8 @@ class DatasetModel : public QAbstractTableModel {
 
     // The text a cell shows (also for tests and printing).
     QString displayText(int row, int column) const;
+    // The dataset's column under grid column `column`; null when the dataset lacks it.
+    const Column* fieldColumn(int column) const;
 
   private:
     void reload();
@@ -58,6 +61,12 @@ class DatasetGrid : public QTableView {
     explicit DatasetGrid(QWidget* parent = nullptr);
     void setDatasetModel(DatasetModel* model);
     DatasetModel* datasetModel() const { return m_model; }
+
+    // Writes the rows to a spreadsheet, the columns shown in their order and width, cells typed
+    // as they show. False when `progress` cancels; DataError when the file cannot be written.
+    bool saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress = {});
+    // "Simpan ke Excel", in the grid's context menu; windows put it on their toolbar too.
+    QAction* saveToExcelAction;
 
   private:
     void applyWidths();

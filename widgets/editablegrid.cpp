@@ -5,6 +5,7 @@
 #include "core/formats.h"
 #include "core/guard.h"
 #include "data/table.h"
+#include "widgets/sheetexport.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -12,6 +13,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <utility>
 
@@ -124,6 +127,21 @@ EditableGrid::EditableGrid(Table* table, QList<EditableColumn> columns, QWidget*
     verticalHeader()->setSectionsClickable(false);
     horizontalHeader()->setMaximumSectionSize(320);
     connect(table, &Table::opened, this, &EditableGrid::arrange);
+    saveToExcelAction = makeSaveToExcelAction(
+        this, [this](const QString& file, const SpreadsheetWriter::Progress& progress) {
+            return saveToExcel(file, progress);
+        });
+    addAction(saveToExcelAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+bool EditableGrid::saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress) {
+    const QSqlRecord record = m_table->model() ? m_table->model()->record() : QSqlRecord();
+    return saveTableView(this, file, progress,
+                         [this, &record](SpreadsheetWriter& sheet, int row, int column) {
+                             addValueCell(sheet, fieldTypeOf(record.field(column).metaType()),
+                                          model()->data(model()->index(row, column), Qt::EditRole));
+                         });
 }
 
 void EditableGrid::arrange() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/spreadsheet.h"
+
 #include <QAbstractItemDelegate>
 #include <QHash>
 #include <QPointer>
@@ -33,6 +35,13 @@ class EditableGrid : public QTableView {
     // Writes the row being edited, the open cell editor's text included (window closing);
     // DataError when the column or the server refuses it.
     void post();
+
+    // Writes the table's rows to a spreadsheet, the columns shown in their order and width,
+    // numbers and dates typed. False when `progress` cancels; DataError when the file cannot
+    // be written.
+    bool saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress = {});
+    // "Simpan ke Excel", in the grid's context menu; the window puts it on its toolbar too.
+    QAction* saveToExcelAction;
 
   protected:
     void commitData(QWidget* editor) override;

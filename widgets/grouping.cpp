@@ -375,11 +375,23 @@ std::optional<double> summaryValue(const Grouping& grouping, int node, SummaryKi
     }
 }
 
+QString summaryFormat(const SummaryItem& item) {
+    if (!item.format.isEmpty())
+        return item.format;
+    const QString number = QStringLiteral(",0.##");
+    // Quoted: a label's digits and commas are no placeholders.
+    return item.label.isEmpty() ? number : '"' + item.label + QStringLiteral(" : \"") + number;
+}
+
+QString summaryCaption(const SummaryItem& item) {
+    const QString named = item.format.section(':', 0, 0).trimmed();
+    if (item.format.contains(':') && !named.isEmpty())
+        return named;
+    return item.label.isEmpty() ? item.field : item.label.trimmed();
+}
+
 QString summaryText(const SummaryItem& item, std::optional<double> value) {
     if (!value)
         return {};
-    if (!item.format.isEmpty())
-        return core::formatFloat(item.format, *value);
-    const QString number = core::formatFloat(QStringLiteral(",0.##"), *value);
-    return item.label.isEmpty() ? number : item.label + QStringLiteral(" : ") + number;
+    return core::formatFloat(summaryFormat(item), *value);
 }

@@ -3,6 +3,7 @@
 #include "core/formats.h"
 #include "widgets/fieldpanel.h"
 #include "widgets/grouping.h"
+#include "widgets/sheetexport.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -149,6 +150,17 @@ class GroupingModel : public QAbstractItemModel {
         return -1;
     }
     const QStringList& filters() const { return m_filters; }
+    const Grouping& grouping() const { return *m_grouping; }
+    // The dataset's column under grid column `column`; null when the dataset lacks it.
+    const Column* fieldColumn(int column) const {
+        return m_field[column] >= 0 ? &m_dataset->column(m_field[column]) : nullptr;
+    }
+    std::optional<double> groupValue(int node, int item) const {
+        return value(node, item, groupItems, m_groupMeasure);
+    }
+    std::optional<double> footerValue(int item) const {
+        return value(0, item, footerItems, m_footerMeasure);
+    }
     void setFilters(const QStringList& filters) { m_filters = filters; }
 
     void rebuild() {
@@ -218,12 +230,16 @@ class GroupingModel : public QAbstractItemModel {
                            static_cast<quintptr>(position) << 1);
     }
 
-    // "HEADER : value (summary, summary, ...)", or for a hint the summaries one a line.
-    QString groupTitle(int node, bool lines = false) const {
+    // "HEADER : value".
+    QString groupHeading(int node) const {
         const Grouping::Node& n = m_grouping->node(node);
         const GridColumn& column = m_columns[m_levelColumn[n.level]];
-        QString title = caption(column) + QStringLiteral(" : ") +
-                        cellText(*m_grouping->levelColumn(n.level), n.keyRow, column.displayFormat);
+        return caption(column) + QStringLiteral(" : ") +
+               cellText(*m_grouping->levelColumn(n.level), n.keyRow, column.displayFormat);
+    }
+    // "HEADER : value (summary, summary, ...)", or for a hint the summaries one a line.
+    QString groupTitle(int node, bool lines = false) const {
+        QString title = groupHeading(node);
         QStringList parts;
         for (int i = 0; i < groupItems.size(); ++i) {
             const QString text =
@@ -539,6 +555,8 @@ class GroupView : public QTreeView {
         setIndentation(0);
     }
 
+    QAction* saveAction = nullptr; // first in the context menu
+
   protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override {
@@ -579,6 +597,8 @@ class GroupView : public QTreeView {
 
     void contextMenuEvent(QContextMenuEvent* event) override {
         QMenu menu(this);
+        menu.addAction(saveAction);
+        menu.addSeparator();
         const bool grouped = !m_model->levels.isEmpty();
         menu.addAction(QStringLiteral("Buka semua kelompok"), this, &QTreeView::expandAll)
             ->setEnabled(grouped);
@@ -661,6 +681,11 @@ GroupingGrid::GroupingGrid(QWidget* parent) : QWidget(parent) {
     m_header->setSortIndicatorShown(true);
     m_footer = new FooterBar(m_model, m_view, this);
     m_footer->hide();
+    saveToExcelAction = makeSaveToExcelAction(
+        this, [this](const QString& file, const SpreadsheetWriter::Progress& progress) {
+            return saveToExcel(file, progress);
+        });
+    static_cast<GroupView*>(m_view)->saveAction = saveToExcelAction;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -948,4 +973,93 @@ void GroupingGrid::fitColumns() {
             fit(row);
         resize(i, std::min(width, 320));
     }
+}
+
+bool GroupingGrid::saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress) {
+    applyFilterEditors(); // what is typed in a filter field counts, as on screen
+    const Grouping& grouping = m_model->grouping();
+    const QList<GridColumn>& columns = m_model->columns();
+    const QList<int> shown = shownColumns(m_header);
+    SpreadsheetWriter sheet(file, window()->windowTitle());
+    sheet.setProgress(progress,
+                      static_cast<qint64>(grouping.rows().size()) + grouping.nodeCount() - 1);
+    sheet.groupRowsAbove();
+    const int dataLevel = grouping.levelCount();
+    // The group summaries get columns of their own after the grid's, wide enough for their
+    // texts: under a grid column a label and an amount would not fit.
+    QList<SheetColumn> sheetColumnList = sheetColumns(m_header, m_model);
+    if (sheetColumnList.isEmpty())
+        sheetColumnList << SheetColumn{{}, 200}; // for the group headings
+    const int summaryColumn = static_cast<int>(sheetColumnList.size());
+    if (dataLevel > 0)
+        for (const SummaryItem& item : std::as_const(m_model->groupItems))
+            sheetColumnList << SheetColumn{summaryCaption(item),
+                                           static_cast<int>(summaryFormat(item).size() + 16) * 7};
+    sheet.setColumns(sheetColumnList);
+    // A group's row: its heading, then its summaries each in a cell of its own, as numbers.
+    std::function<bool(int)> writeNode = [&](int id) {
+        const Grouping::Node& node = grouping.node(id);
+        if (id != 0) {
+            sheet.beginRow(node.level, true);
+            sheet.addText(m_model->groupHeading(id));
+            for (int i = 1; i < summaryColumn; ++i)
+                sheet.addEmpty();
+            for (int i = 0; i < m_model->groupItems.size(); ++i) {
+                const std::optional<double> value = m_model->groupValue(id, i);
+                if (value)
+                    sheet.addNumber(*value, summaryFormat(m_model->groupItems[i]));
+                else
+                    sheet.addEmpty();
+            }
+            if (sheet.cancelled())
+                return false;
+        }
+        for (int child : node.children)
+            if (!writeNode(child))
+                return false;
+        if (!node.children.empty())
+            return true;
+        for (int position = node.begin; position < node.end; ++position) {
+            const int row = grouping.rows()[position];
+            sheet.beginRow(dataLevel);
+            for (int column : shown) {
+                const Column* field = m_model->fieldColumn(column);
+                if (field)
+                    addDatasetCell(sheet, *field, row, columns[column].displayFormat);
+                else
+                    sheet.addEmpty();
+            }
+            if (sheet.cancelled())
+                return false;
+        }
+        return true;
+    };
+    if (!writeNode(0))
+        return false;
+    // The footer totals: each under its column, the others in the free cells from the left.
+    const QList<SummaryItem>& footer = m_model->footerItems;
+    if (!footer.isEmpty()) {
+        std::vector<int> itemAt(std::max<std::size_t>(shown.size(), footer.size()) + 1, -1);
+        QList<int> loose;
+        for (int i = 0; i < footer.size(); ++i) {
+            const int at = shown.indexOf(m_model->columnOf(footer[i].column));
+            if (!footer[i].column.isEmpty() && at >= 0 && itemAt[at] < 0)
+                itemAt[at] = i;
+            else if (footer[i].column.isEmpty())
+                loose << i;
+        }
+        for (int at = 0; at < static_cast<int>(itemAt.size()) && !loose.isEmpty(); ++at)
+            if (itemAt[at] < 0)
+                itemAt[at] = loose.takeFirst();
+        sheet.beginRow(0, true);
+        for (int item : itemAt) {
+            const std::optional<double> value =
+                item >= 0 ? m_model->footerValue(item) : std::nullopt;
+            if (value)
+                sheet.addNumber(*value, summaryFormat(footer[item]));
+            else
+                sheet.addEmpty();
+        }
+    }
+    return sheet.commit();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/spreadsheet.h"
 #include "widgets/datasetmodel.h"
 #include "widgets/grouping.h"
 
@@ -57,6 +58,14 @@ class GroupingGrid : public QWidget {
     // row" ask this rather than the dataset, whose current row a filter, a sort or a group
     // row may leave out of sight.
     int selectedRow();
+
+    // Writes the rows as the grid shows them (filtered, sorted, grouped; the columns shown, in
+    // their order and width) to a spreadsheet: a row per group with its summaries, the groups
+    // folding as outline levels, the footer totals last. False when `progress` cancels;
+    // DataError when the file cannot be written.
+    bool saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress = {});
+    // "Simpan ke Excel", in the grid's context menu; windows put it on their toolbar too.
+    QAction* saveToExcelAction;
 
   private:
     friend class GridHeader;

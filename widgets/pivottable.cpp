@@ -4,6 +4,7 @@
 #include "widgets/datasetmodel.h"
 #include "widgets/fieldpanel.h"
 #include "widgets/grouping.h"
+#include "widgets/sheetexport.h"
 
 #include <QAbstractScrollArea>
 #include <QContextMenuEvent>
@@ -20,8 +21,10 @@ namespace {
 
 const QString kGrandTotal = QStringLiteral("Total Keseluruhan");
 
+const QString kNumberFormat = QStringLiteral(",0.##");
+
 QString number(double value) {
-    return core::formatFloat(QStringLiteral(",0.##"), value);
+    return core::formatFloat(kNumberFormat, value);
 }
 
 } // namespace
@@ -197,7 +200,7 @@ struct PivotData {
         }
     }
 
-    QString value(int rowLine, int columnLine, int field) const {
+    std::optional<double> amount(int rowLine, int columnLine, int field) const {
         if (field < 0 || field >= static_cast<int>(data.size()))
             return {};
         const auto it = cells.find(key(rows.lines[rowLine].node, columns.lines[columnLine].node));
@@ -205,8 +208,14 @@ struct PivotData {
             return {};
         const std::size_t at = it->second * data.size() + field;
         if (counting[field])
-            return number(static_cast<double>(counts[at]));
-        return counts[at] == 0 ? QString() : number(sums[at]);
+            return static_cast<double>(counts[at]);
+        if (counts[at] == 0)
+            return {};
+        return sums[at];
+    }
+    QString value(int rowLine, int columnLine, int field) const {
+        const std::optional<double> v = amount(rowLine, columnLine, field);
+        return v ? number(*v) : QString();
     }
 
   private:
@@ -369,18 +378,18 @@ class PivotView : public QAbstractScrollArea {
     }
 
     void contextMenuEvent(QContextMenuEvent* event) override {
-        const auto hit = headerAt(event->pos());
-        if (!hit)
-            return;
-        const PivotAxis& axis = hit->rows ? data().rows : data().columns;
-        if (hit->level >= axis.levels())
-            return;
-        const QString field = axis.fields[hit->level];
         QMenu menu(this);
-        menu.addAction(QStringLiteral("Buka semua %1").arg(field), this,
-                       [this, field] { m_table->setFieldExpanded(field, true); });
-        menu.addAction(QStringLiteral("Tutup semua %1").arg(field), this,
-                       [this, field] { m_table->setFieldExpanded(field, false); });
+        menu.addAction(m_table->saveToExcelAction);
+        const auto hit = headerAt(event->pos());
+        const PivotAxis* axis = hit ? (hit->rows ? &data().rows : &data().columns) : nullptr;
+        if (axis && hit->level < axis->levels()) {
+            const QString field = axis->fields[hit->level];
+            menu.addSeparator();
+            menu.addAction(QStringLiteral("Buka semua %1").arg(field), this,
+                           [this, field] { m_table->setFieldExpanded(field, true); });
+            menu.addAction(QStringLiteral("Tutup semua %1").arg(field), this,
+                           [this, field] { m_table->setFieldExpanded(field, false); });
+        }
         menu.exec(event->globalPos());
     }
 
@@ -502,6 +511,10 @@ PivotTable::PivotTable(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_view, 2, 0, 1, 2);
     layout->setRowStretch(2, 1);
     m_data = std::make_unique<PivotData>();
+    saveToExcelAction = makeSaveToExcelAction(
+        this, [this](const QString& file, const SpreadsheetWriter::Progress& progress) {
+            return saveToExcel(file, progress);
+        });
     rebuild();
 }
 
@@ -606,4 +619,50 @@ void PivotTable::dropped(Area area, int key, int position) {
     const QString& field = m_names[key];
     const int existing = m_areas[area].indexOf(field);
     moveField(field, area, existing >= 0 && position > existing ? position - 1 : position);
+}
+
+bool PivotTable::saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress) {
+    const PivotData& d = *m_data;
+    const int fields = static_cast<int>(d.data.size());
+    const int levels = std::max(1, d.rows.levels());
+    QList<SheetColumn> columns;
+    for (int level = 0; level < levels; ++level)
+        columns << SheetColumn{d.rows.fields.value(level), 120};
+    for (int line = 0; line < static_cast<int>(d.columns.lines.size()); ++line)
+        for (int field = 0; field < fields; ++field)
+            columns << SheetColumn{
+                d.columns.path(line) +
+                    (fields > 1 ? QStringLiteral(" - ") + d.captions[field] : QString()),
+                110};
+    SpreadsheetWriter sheet(file, window()->windowTitle());
+    if (fields == 1)
+        sheet.setHeadings({d.captions[0]});
+    sheet.setColumns(columns);
+    sheet.setProgress(progress, static_cast<qint64>(d.rows.lines.size()));
+    for (int line = 0; line < static_cast<int>(d.rows.lines.size()); ++line) {
+        const int node = d.rows.lines[line].node;
+        const bool total = node == 0 || d.rows.lines[line].total;
+        // Each row field's value on every line, so the sheet sorts and filters as a list.
+        QStringList labels(levels);
+        if (node == 0)
+            labels[0] = kGrandTotal;
+        for (int n = node; n > 0; n = d.rows.tree->node(n).parent)
+            labels[d.rows.tree->node(n).level] = d.rows.label(n);
+        if (node > 0 && d.rows.lines[line].total)
+            labels[d.rows.tree->node(node).level] += QStringLiteral(" Total");
+        sheet.beginRow(0, total);
+        for (const QString& label : std::as_const(labels))
+            sheet.addText(label);
+        for (int column = 0; column < static_cast<int>(d.columns.lines.size()); ++column)
+            for (int field = 0; field < fields; ++field) {
+                const std::optional<double> value = d.amount(line, column, field);
+                if (value)
+                    sheet.addNumber(*value, kNumberFormat);
+                else
+                    sheet.addEmpty();
+            }
+        if (sheet.cancelled())
+            return false;
+    }
+    return sheet.commit();
 }

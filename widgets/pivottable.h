@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/spreadsheet.h"
 #include "data/query.h"
 
 #include <QPointer>
@@ -43,6 +44,14 @@ class PivotTable : public QWidget {
     QStringList columnLabels() const;
     QString valueText(int row, int column, int dataField = 0) const;
     QString dataCaption(int dataField) const;
+
+    // Writes the table as it shows (open and closed values, totals) to a spreadsheet: the row
+    // fields' values down the first columns, a column per column line and data field, the
+    // cells as numbers. False when `progress` cancels; DataError when the file cannot be
+    // written.
+    bool saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress = {});
+    // "Simpan ke Excel", in the table's context menu; windows put it on their toolbar too.
+    QAction* saveToExcelAction;
 
   private:
     friend class PivotView;

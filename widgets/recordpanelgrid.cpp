@@ -1,6 +1,7 @@
 #include "widgets/recordpanelgrid.h"
 
 #include "widgets/datasetmodel.h"
+#include "widgets/sheetexport.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -43,6 +44,41 @@ RecordPanelGrid::RecordPanelGrid(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    saveToExcelAction = makeSaveToExcelAction(
+        this, [this](const QString& file, const SpreadsheetWriter::Progress& progress) {
+            return saveToExcel(file, progress);
+        });
+    addAction(saveToExcelAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+bool RecordPanelGrid::saveToExcel(const QString& file,
+                                  const SpreadsheetWriter::Progress& progress) {
+    const bool open = m_dataset && m_dataset->isOpen();
+    SpreadsheetWriter sheet(file, window()->windowTitle());
+    QList<SheetColumn> columns;
+    QList<int> fieldIndex;
+    for (const PanelField& f : std::as_const(m_fields)) {
+        columns << SheetColumn{f.label,
+                               std::max(100, fontMetrics().horizontalAdvance(f.label) + 14)};
+        fieldIndex << (open ? m_dataset->fieldIndex(f.field) : -1);
+    }
+    sheet.setColumns(columns);
+    const int rows = open ? m_dataset->recordCount() : 0;
+    sheet.setProgress(progress, rows);
+    for (int row = 0; row < rows; ++row) {
+        sheet.beginRow();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (fieldIndex[i] >= 0)
+                addDatasetCell(sheet, m_dataset->column(fieldIndex[i]), row, {},
+                               m_fields[i].currency);
+            else
+                sheet.addEmpty();
+        }
+        if (sheet.cancelled())
+            return false;
+    }
+    return sheet.commit();
 }
 
 void RecordPanelGrid::setPanel(const QIcon& icon, const QString& buttonCaption,

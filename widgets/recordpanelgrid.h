@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include "core/spreadsheet.h"
 #include "data/query.h"
 
 class QFrame;
@@ -48,6 +49,12 @@ class RecordPanelGrid : public QScrollArea {
     // The text a panel shows for a field; empty when the field is not on the panel.
     QString valueText(int row, const QString& field) const;
     QLabel* valueLabel(int row, const QString& field) const;
+
+    // Writes the records to a spreadsheet, a row each, the panel's fields as columns headed by
+    // their labels. False when `progress` cancels; DataError when the file cannot be written.
+    bool saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress = {});
+    // "Simpan ke Excel", in the grid's context menu; the window puts it on its toolbar too.
+    QAction* saveToExcelAction;
 
   signals:
     // A panel's button was clicked; its record is the current one.

@@ -5,22 +5,30 @@
 #include "analysis/ucharttab.h"
 #include "analysis/ujejakaudit.h"
 #include "analysis/upivtran.h"
+#include "core/formats.h"
+#include "data/table.h"
 #include "data/uDm.h"
 #include "tests/support/fakes.h"
 #include "tests/support/reportfakes.h"
 #include "tests/support/testdb.h"
+#include "tests/support/xlsxreading.h"
+#include "widgets/datasetmodel.h"
 #include "widgets/datefield.h"
 #include "widgets/drilldownchart.h"
+#include "widgets/editablegrid.h"
 #include "widgets/groupinggrid.h"
 #include "widgets/pivottable.h"
+#include "widgets/recordpanelgrid.h"
 
 #include <QAbstractAxis>
 #include <QAction>
 #include <QChart>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -94,6 +102,109 @@ int shownLines(QWidget* window) {
         return static_cast<int>(pivot->rowLabels().size()) - 1;
     return static_cast<int>(window->findChild<DrillDownChart*>()->categories().size());
 }
+
+// The number a grid's text shows, and how many decimals it shows.
+std::pair<double, int> shownNumber(const QString& text) {
+    const QLocale locale;
+    const int point = text.indexOf(locale.decimalPoint());
+    bool ok = false;
+    const double value =
+        locale.toDouble(QString(text).remove(QStringLiteral("Rp")).remove(' '), &ok);
+    return {ok ? value : qQNaN(), point < 0 ? 0 : static_cast<int>(text.size() - point - 1)};
+}
+
+// The saved cell holds what the grid's text shows: a number that rounds to the shown figure
+// (to the cent where cents show), a date of the shown day and time, or the text itself.
+void compareCell(const ReadCell& cell, const QString& shown, const QString& where) {
+    if (shown.isEmpty()) {
+        QVERIFY2(cell.type == "empty", qPrintable(where + ": " + cell.value.toString()));
+        return;
+    }
+    const auto [number, decimals] = shownNumber(shown);
+    if (cell.type == "number") {
+        QVERIFY2(!qIsNaN(number), qPrintable(where + ": a number for the text " + shown));
+        const double scale = std::pow(10.0, decimals);
+        QVERIFY2(std::llround(cell.value.toDouble() * scale) == std::llround(number * scale),
+                 qPrintable(where + QStringLiteral(": %1 saved, %2 shown")
+                                        .arg(cell.value.toDouble(), 0, 'f', 4)
+                                        .arg(shown)));
+    } else if (cell.type == "date") {
+        const QDateTime saved = QDateTime::fromString(cell.value.toString(), Qt::ISODate);
+        QCOMPARE(core::dateTimeToStr(saved), shown);
+    } else {
+        QVERIFY2(cell.type == "text", qPrintable(where + ": " + cell.type));
+        QCOMPARE(cell.value.toString(), shown);
+    }
+}
+
+// A saved grid against the grid: the captions of the columns shown in their order, then every
+// row as the grid has it (groups with all their rows, open or not) at its outline level, a
+// group's heading and its summaries as numbers.
+void compareWithGrid(const ReadSheet& sheet, GroupingGrid* grid,
+                     const QList<SummaryItem>& summaries) {
+    const QAbstractItemModel* model = grid->model();
+    const QHeaderView* header = grid->view()->header();
+    QList<int> shown;
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            shown << header->logicalIndex(visual);
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(sheet.cell(0, i).value.toString(),
+                 model->headerData(shown[i], Qt::Horizontal).toString());
+        QVERIFY(sheet.cell(0, i).bold);
+    }
+    QCOMPARE(sheet.freeze, QString("A2"));
+    int row = 1;
+    std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int level) {
+        for (int r = 0; r < model->rowCount(parent); ++r) {
+            const QModelIndex index = model->index(r, 0, parent);
+            const QString where = QStringLiteral("row %1").arg(row + 1);
+            if (model->hasChildren(index)) {
+                // "HEADER : value (summary, ...)": the heading, then each summary's value.
+                const QString title = index.data().toString();
+                QVERIFY2(sheet.cell(row, 0).bold, qPrintable(where));
+                QStringList texts;
+                // The summaries in columns of their own after the grid's, named as they read.
+                for (int i = 0; i < summaries.size(); ++i) {
+                    QCOMPARE(sheet.cell(0, shown.size() + i).value.toString(),
+                             summaries[i].format.section(':', 0, 0).trimmed());
+                    const ReadCell cell = sheet.cell(row, shown.size() + i);
+                    QCOMPARE(cell.type, QString("number"));
+                    texts << core::formatFloat(summaries[i].format, cell.value.toDouble());
+                }
+                const QString saved = sheet.cell(row, 0).value.toString() +
+                                      (texts.isEmpty() ? QString() : " (" + texts.join(", ") + ")");
+                QCOMPARE(saved, title);
+                QCOMPARE(sheet.levels.value(row), level);
+                ++row;
+                walk(index, level + 1);
+                continue;
+            }
+            for (int i = 0; i < shown.size(); ++i)
+                compareCell(sheet.cell(row, i), model->index(r, shown[i], parent).data().toString(),
+                            where + QStringLiteral(" column %1").arg(i + 1));
+            QCOMPARE(sheet.levels.value(row), level);
+            ++row;
+        }
+    };
+    walk({}, 0);
+    // The footer's totals follow the rows; nothing else does.
+    QCOMPARE(sheet.rows.size(), row + (grid->footerTexts().isEmpty() ? 0 : 1));
+}
+
+const QList<SummaryItem> customerSummaries{
+    {SummaryKind::Sum, "saldo", "Total Saldo : Rp ,0"},
+    {SummaryKind::Maximum, "saldo", "Saldo Terbesar : Rp ,0"},
+    {SummaryKind::Minimum, "saldo", "Saldo Terkecil : Rp ,0"},
+    {SummaryKind::Average, "saldo", "Saldo Rata-Rata : Rp ,0"}};
+const QList<SummaryItem> transactionSummaries{
+    {SummaryKind::Sum, "debet", "Total Penarikan : Rp ,0"},
+    {SummaryKind::Sum, "kredit", "Total Penyetoran  : Rp ,0"},
+    {SummaryKind::Count, "rekening", "Jumlah Transaksi : ,0"},
+    {SummaryKind::Maximum, "debet", "MAX Penarikan : Rp ,0"},
+    {SummaryKind::Maximum, "kredit", "MAX Penyetoran : Rp ,0"},
+    {SummaryKind::Average, "debet", "AVG Penarikan : Rp ,0"},
+    {SummaryKind::Average, "kredit", "AVG Penyetoran : Rp ,0"}};
 
 } // namespace
 
@@ -670,6 +781,322 @@ class TestAnalysis : public QObject {
         QCOMPARE(chart->values(0), QList<double>({500, 2500}));
         frmchartcab->close();
         QVERIFY(!dm->qrytab->isOpen());
+    }
+
+    // Saving to Excel last: the sorts it leaves stay with the windows.
+    // Accounts and transactions with cents, an account number with a leading zero.
+    void fillBankWithCents() {
+        account(*db, "1010001", "101", "ANI", 1234567.89);
+        account(*db, "1010002", "101", "BUDI", 3000.5);
+        account(*db, "0100001", "010", "CICI", 250000.25);
+        account(*db, "2010001", "201", "DEDI", 500.75);
+        account(*db, "2010002", "201", "EKO", 98765432.1);
+        transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 1000.55, 1000.55);
+        transaction(*db, "101", "2024-03-01 00:00:00", "1010002", "01", 0, 3000.5, 3000.5);
+        transaction(*db, "101", "2024-03-02 09:15:30", "1010001", "02", 700.25, 0, 300.3);
+        transaction(*db, "101", "2024-03-31 23:00:00", "1010001", "31", 0, 25.1, 325.4);
+        transaction(*db, "201", "2024-03-01 09:00:00", "0100001", "01", 0, 5000.99, 5000.99);
+        transaction(*db, "201", "2024-03-03 09:00:00", "0100001", "02", 2000.01, 0, 3000.98);
+    }
+
+    // Each grid saved as it shows: the columns shown in their order, filtered, sorted and
+    // grouped rows, cells typed.
+    void savedAsShown_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<QString>("filterField");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("sortField");
+        QTest::addColumn<int>("rows"); // data rows expected
+        QTest::newRow("customers") << "frmkelompok" << QStringList() << ""
+                                   << ""
+                                   << "" << 5;
+        QTest::newRow("customers filtered and sorted") << "frmkelompok" << QStringList() << "SALDO"
+                                                       << "> 1000"
+                                                       << "nama" << 4;
+        QTest::newRow("customers grouped by branch") << "frmkelompok" << QStringList{"cabang"} << ""
+                                                     << ""
+                                                     << "" << 5;
+        QTest::newRow("transactions, a column moved") << "frmADT" << QStringList() << ""
+                                                      << ""
+                                                      << "tanggal" << 6;
+        QTest::newRow("transactions grouped by branch and code")
+            << "frmADT" << QStringList{"Cabang", "sandi"} << "rekening"
+            << "101"
+            << "" << 4;
+        QTest::newRow("branch customers") << "frmadscab" << QStringList() << ""
+                                          << ""
+                                          << "" << 2;
+    }
+    void savedAsShown() {
+        QFETCH(QString, window);
+        QFETCH(QStringList, groups);
+        QFETCH(QString, filterField);
+        QFETCH(QString, filter);
+        QFETCH(QString, sortField);
+        QFETCH(int, rows);
+        fillBankWithCents();
+        context->cabang = "101";
+        QWidget* target = window == "frmkelompok" ? static_cast<QWidget*>(frmkelompok)
+                          : window == "frmADT"    ? static_cast<QWidget*>(frmADT)
+                                                  : static_cast<QWidget*>(frmadscab);
+        target->show();
+        GroupingGrid* grid = target->findChild<GroupingGrid*>();
+        for (const QString& field : groups)
+            grid->groupBy(field);
+        if (!filterField.isEmpty())
+            grid->setFilter(filterField, filter);
+        if (!sortField.isEmpty())
+            grid->sortBy(sortField, Qt::DescendingOrder);
+        if (QTest::currentDataTag() == QString("transactions, a column moved"))
+            grid->view()->header()->moveSection(4, 0); // DEBET first
+        QTemporaryDir folder;
+        const QString file = folder.filePath("grid.xlsx");
+        QVERIFY(grid->saveToExcel(file));
+        const QList<ReadSheet> book = readWorkbook(file);
+        QCOMPARE(book.size(), 1);
+        QCOMPARE(book[0].title, target->windowTitle().left(31));
+        compareWithGrid(book[0], grid,
+                        window == "frmADT"
+                            ? transactionSummaries
+                            : (window == "frmkelompok" ? customerSummaries : QList<SummaryItem>()));
+        // Data rows are the rows without a bold cell (groups and totals are bold).
+        int dataRows = 0;
+        for (int i = 1; i < book[0].rows.size(); ++i)
+            dataRows += std::none_of(book[0].rows[i].begin(), book[0].rows[i].end(),
+                                     [](const ReadCell& cell) { return cell.bold; });
+        QCOMPARE(dataRows, rows);
+        QVERIFY(!book[0].summaryBelow || groups.isEmpty());
+        // Only the file asked for: the temporary one is gone.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"grid.xlsx"});
+        for (const QString& field : groups)
+            grid->ungroup(field);
+        if (!filterField.isEmpty())
+            grid->setFilter(filterField, QString());
+        if (QTest::currentDataTag() == QString("transactions, a column moved"))
+            grid->view()->header()->moveSection(0, 4);
+    }
+
+    // Amounts as numbers in the grid's display format, account numbers as texts that keep their
+    // leading zero, dates as dates, the group totals to the cent of the fixture's figures.
+    void savedCellsAreTyped() {
+        fillBankWithCents();
+        frmADT->show();
+        GroupingGrid* grid = frmADT->cxGrid1;
+        grid->groupBy("Cabang");
+        QTemporaryDir folder;
+        const QString file = folder.filePath("adt.xlsx");
+        QVERIFY(grid->saveToExcel(file));
+        const ReadSheet sheet = readWorkbook(file).value(0);
+        grid->ungroup("Cabang");
+        // Group 101 first (its value orders the groups), its four rows, then group 201.
+        QCOMPARE(sheet.cell(1, 0).value.toString(), QString("CABANG : 101"));
+        // Total Penarikan and Total Penyetoran of 101, summed here from the fixture, after the
+        // nine columns the grid shows.
+        const int summary = 9;
+        QCOMPARE(sheet.cell(0, summary).value.toString(), QString("Total Penarikan"));
+        QCOMPARE(std::llround(sheet.cell(1, summary).value.toDouble() * 100), 70025LL);
+        QCOMPARE(std::llround(sheet.cell(1, summary + 1).value.toDouble() * 100),
+                 std::llround((1000.55 + 3000.5 + 25.1) * 100));
+        QCOMPARE(sheet.cell(1, summary).format, QString("\"Total Penarikan : Rp \"#,##0"));
+        QCOMPARE(sheet.cell(1, summary + 2).value.toDouble(), 4.0);
+        QCOMPARE(sheet.cell(1, summary + 2).format, QString("\"Jumlah Transaksi : \"#,##0"));
+        const ReadSheet& s = sheet;
+        const int group201 = 6;
+        QCOMPARE(s.cell(group201, 0).value.toString(), QString("CABANG : 201"));
+        QCOMPARE(std::llround(s.cell(group201, summary).value.toDouble() * 100), 200001LL);
+        // The account with a leading zero, as text; its amounts as numbers; its date a date.
+        int zeroRow = -1;
+        for (int r = group201 + 1; r < s.rows.size(); ++r)
+            if (s.cell(r, 1).value.toString() == "0100001")
+                zeroRow = r;
+        QVERIFY(zeroRow > 0);
+        QCOMPARE(s.cell(zeroRow, 1).type, QString("text"));
+        QCOMPARE(s.cell(zeroRow, 0).type, QString("date"));
+        QCOMPARE(s.cell(0, 4).value.toString(), QString("KREDIT"));
+        QCOMPARE(s.cell(zeroRow, 3).type, QString("number"));
+        QVERIFY(s.cell(zeroRow, 2).type == "text"); // sandi "01" keeps its zero
+        QCOMPARE(s.cell(zeroRow, 2).value.toString().left(1), QString("0"));
+        // The footer: count of transactions under REKENING, the balances' sum under SALDO.
+        const int footer = static_cast<int>(s.rows.size()) - 1;
+        QVERIFY(s.cell(footer, 1).bold);
+        QCOMPARE(s.cell(footer, 1).value.toDouble(), 6.0);
+        QCOMPARE(std::llround(s.cell(footer, 5).value.toDouble() * 100),
+                 std::llround((1000.55 + 3000.5 + 300.3 + 325.4 + 5000.99 + 3000.98) * 100));
+    }
+
+    // The grids of the other windows: a dataset grid (the card's statement), a record panel
+    // grid (the customer search) and the editable product table, each saved as it shows.
+    void otherGridsSavedAsShown_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::newRow("dataset grid, a column moved") << "dataset";
+        QTest::newRow("record panels") << "panels";
+        QTest::newRow("editable table") << "table";
+    }
+    void otherGridsSavedAsShown() {
+        QFETCH(QString, grid);
+        Query rows("excelrows");
+        rows.setSql({"select '0101001' as rekening, 1234567.89 as saldo, "
+                     "cast('2024-03-01 09:15:30' as datetime) as tanggal union all "
+                     "select '1010002', -2500.5, cast('2024-03-02' as datetime)"});
+        rows.open();
+        db->exec("INSERT INTO protab (ProdukID, NamaProduk, SukuBunga, Adm) VALUES "
+                 "('01', 'TABUNGAN UMUM', 4.5, 2500.75), ('02', 'SIMPEL', 0.125, 0)");
+        Table products("excelprotab", "protab");
+        QTemporaryDir folder;
+        const QString file = folder.filePath("grid.xlsx");
+        std::unique_ptr<QTableView> view;
+        std::unique_ptr<RecordPanelGrid> panels;
+        if (grid == "dataset") {
+            auto* datasetGrid = new DatasetGrid;
+            view.reset(datasetGrid);
+            datasetGrid->setDatasetModel(new DatasetModel(
+                &rows, {{"rekening", "REKENING"}, {"saldo", "SALDO", "Rp ,0"}, {"tanggal"}},
+                datasetGrid));
+            datasetGrid->horizontalHeader()->moveSection(2, 0);
+            QVERIFY(datasetGrid->saveToExcel(file));
+        } else if (grid == "table") {
+            auto* table =
+                new EditableGrid(&products, {{"NamaProduk"}, {"ProdukID"}, {"SukuBunga"}, {"Adm"}});
+            view.reset(table);
+            products.open();
+            QVERIFY(table->saveToExcel(file));
+        } else {
+            panels = std::make_unique<RecordPanelGrid>();
+            panels->setPanel(QIcon(), "Kartu",
+                             {{{"Rekening", "rekening"}, {"Tanggal", "tanggal"}},
+                              {{"SALDO", "saldo", PanelField::Style::Large, true}}});
+            panels->setDataset(&rows);
+            QVERIFY(panels->saveToExcel(file));
+        }
+        const ReadSheet sheet = readWorkbook(file).value(0);
+        QStringList captions;
+        for (const ReadCell& cell : sheet.rows.value(0))
+            captions << cell.value.toString();
+        if (panels) {
+            QCOMPARE(captions, QStringList({"Rekening", "Tanggal", "SALDO"}));
+            QCOMPARE(sheet.rows.size(), 3);
+            for (int r = 0; r < 2; ++r)
+                for (int c = 0; c < 3; ++c)
+                    compareCell(
+                        sheet.cell(r + 1, c),
+                        panels->valueText(r, QStringList{"rekening", "tanggal", "saldo"}[c]),
+                        QStringLiteral("row %1").arg(r + 1));
+        } else {
+            const QHeaderView* header = view->horizontalHeader();
+            QStringList shown;
+            QList<int> logical;
+            for (int visual = 0; visual < header->count(); ++visual)
+                if (!header->isSectionHidden(header->logicalIndex(visual))) {
+                    logical << header->logicalIndex(visual);
+                    shown << view->model()->headerData(logical.last(), Qt::Horizontal).toString();
+                }
+            QCOMPARE(captions, shown);
+            QCOMPARE(sheet.rows.size(), view->model()->rowCount() + 1);
+            for (int r = 0; r < view->model()->rowCount(); ++r)
+                for (int c = 0; c < logical.size(); ++c)
+                    compareCell(sheet.cell(r + 1, c),
+                                view->model()->index(r, logical[c]).data().toString(),
+                                QStringLiteral("row %1 column %2").arg(r + 1).arg(c + 1));
+        }
+        // The account number keeps its leading zero, as text.
+        if (grid != "table")
+            QCOMPARE(sheet.cell(1, grid == "dataset" ? 1 : 0).value.toString(), QString("0101001"));
+    }
+
+    void emptyGridSavesItsCaptions() {
+        frmkelompok->show();
+        QTemporaryDir folder;
+        const QString file = folder.filePath("kosong.xlsx");
+        QVERIFY(frmkelompok->cxGrid1->saveToExcel(file));
+        const ReadSheet sheet = readWorkbook(file).value(0);
+        // The captions, then the footer's totals over no rows.
+        QCOMPARE(sheet.rows.size(), 2);
+        compareWithGrid(sheet, frmkelompok->cxGrid1, customerSummaries);
+        QCOMPARE(sheet.cell(1, 0).type, QString("number"));
+        QCOMPARE(sheet.cell(1, 0).value.toDouble(), 0.0);
+        QCOMPARE(sheet.cell(1, 0).format, QString("\"Jumlah Rekening  : \"#,##0"));
+    }
+
+    // A save the user cancels leaves no file, and an older file of that name as it was.
+    void cancelledSaveLeavesNoFile_data() {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<int>("cancelAt"); // the progress call that cancels
+        QTest::newRow("new file, cancelled at once") << false << 1;
+        QTest::newRow("new file, cancelled at the end") << false << 2;
+        QTest::newRow("older file kept") << true << 1;
+    }
+    void cancelledSaveLeavesNoFile() {
+        QFETCH(bool, older);
+        QFETCH(int, cancelAt);
+        // Enough rows that the progress is asked on the way, not only at the end.
+        for (int i = 0; i < 5000; ++i)
+            transaction(*db, "101", "2024-03-01 09:00:00",
+                        QString("101%1").arg(i, 4, 10, QChar('0')), "01", 0, 1000.5 + i,
+                        1000.5 + i);
+        frmADT->show();
+        QTemporaryDir folder;
+        const QString file = folder.filePath("adt.xlsx");
+        if (older) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("older");
+        }
+        int calls = 0;
+        QVERIFY(!frmADT->cxGrid1->saveToExcel(file,
+                                              [&](qint64, qint64) { return ++calls < cancelAt; }));
+        QCOMPARE(calls, cancelAt);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 older ? QStringList{"adt.xlsx"} : QStringList());
+        if (older) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("older"));
+        }
+    }
+
+    // The pivot as it shows: each line's values down the side, its cells as numbers.
+    void pivotSavedAsShown() {
+        customer(*db, "1010001", "ANI");
+        customer(*db, "1010002", "BUDI");
+        transaction(*db, "101", "2024-03-05 09:00:00", "1010001", "01", 0, 1000.25, 1000.25);
+        transaction(*db, "101", "2024-04-05 09:00:00", "1010001", "02", 200.5, 0, 799.75);
+        transaction(*db, "101", "2024-04-06 10:00:00", "1010002", "01", 0, 700.1, 700.1);
+        context->cabang = "101";
+        frmpivtran->show();
+        PivotTable* pivot = frmpivtran->cxDBPivotGrid1;
+        pivot->moveField("kredit", PivotTable::DataArea, 0); // amounts with cents
+        QTemporaryDir folder;
+        const QString file = folder.filePath("pivot.xlsx");
+        QVERIFY(pivot->saveToExcel(file));
+        const ReadSheet sheet = readWorkbook(file).value(0);
+        const QStringList rows = pivot->rowLabels();
+        const QStringList columns = pivot->columnLabels();
+        // Two data fields: a column of each under every column line, after the three row fields.
+        for (int c = 0; c < columns.size(); ++c)
+            for (int f = 0; f < 2; ++f)
+                QCOMPARE(sheet.cell(0, 3 + c * 2 + f).value.toString(),
+                         columns[c] + " - " + pivot->dataCaption(f));
+        QCOMPARE(sheet.rows.size(), 1 + rows.size());
+        for (int r = 0; r < rows.size(); ++r) {
+            QStringList labels;
+            for (int level = 0; level < 3; ++level)
+                if (!sheet.cell(1 + r, level).value.toString().isEmpty())
+                    labels << sheet.cell(1 + r, level).value.toString();
+            QCOMPARE(labels.join(" / "), rows[r]);
+            for (int c = 0; c < columns.size(); ++c)
+                for (int f = 0; f < 2; ++f) {
+                    const ReadCell cell = sheet.cell(1 + r, 3 + c * 2 + f);
+                    compareCell(cell, pivot->valueText(r, c, f), QStringLiteral("line %1").arg(r));
+                    // A whole amount without the decimal point a spreadsheet would show.
+                    const double cents = std::round(cell.value.toDouble() * 100);
+                    if (cell.type == "number")
+                        QCOMPARE(cell.format, std::fmod(cents, 100.0) == 0 ? QString("#,##0")
+                                                                           : QString("#,##0.##"));
+                }
+        }
+        pivot->moveField("kredit", PivotTable::ColumnArea);
     }
 };
 

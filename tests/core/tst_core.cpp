@@ -2,13 +2,17 @@
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
+#include "core/spreadsheet.h"
 #include "tests/support/fakes.h"
+#include "tests/support/xlsxreading.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <clocale>
 
 namespace {
 const QString markupText = QStringLiteral("Duplicate entry '<b>P01</b><br>' for key PRIMARY");
@@ -20,6 +24,71 @@ class TestCore : public QObject {
     void initTestCase() {
         // A workstation with Indonesian regional settings: "." groups thousands.
         QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    }
+
+    // A display format as a spreadsheet's number format: the spreadsheet program then shows
+    // the number as the grid does, with the user's separators.
+    void spreadsheetFormat_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("grouped") << ",0" << false << "#,##0";
+        QTest::newRow("currency prefix") << "Rp ,0" << false << "\"Rp \"#,##0";
+        QTest::newRow("summary text")
+            << "Total Saldo : Rp ,0" << false << "\"Total Saldo : Rp \"#,##0";
+        QTest::newRow("negatives in parentheses") << ",0;(,0)" << false << "#,##0;\"(\"#,##0\")\"";
+        QTest::newRow("fixed decimals") << ",0.00" << false << "#,##0.00";
+        QTest::newRow("fixed decimals of a whole number") << ",0.00" << true << "#,##0.00";
+        QTest::newRow("optional decimals") << ",0.##" << false << "#,##0.##";
+        // A spreadsheet would show "5," under a format with optional decimals.
+        QTest::newRow("optional decimals of a whole number") << ",0.##" << true << "#,##0";
+        QTest::newRow("no grouping") << "0.00" << false << "0.00";
+    }
+    void spreadsheetFormat() {
+        QFETCH(QString, format);
+        QFETCH(bool, whole);
+        QFETCH(QString, expected);
+        QCOMPARE(core::spreadsheetFormat(format, whole), expected);
+    }
+
+    // A sheet that is full goes on in the next one, headings and captions repeated; numbers are
+    // written so that a reader takes them whole, whatever the thread's C locale says (the
+    // user's decimal comma).
+    void writerSplitsFullSheetsAndKeepsNumbers() {
+        QTemporaryDir folder;
+        const QString file = folder.filePath("buku.xlsx");
+        const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+        QVERIFY2(std::setlocale(LC_NUMERIC, "id_ID.UTF-8"), "the id_ID.UTF-8 locale is missing");
+        {
+            SpreadsheetWriter sheet(file, "Daftar: 1/2", 6); // ":" and "/" are not allowed
+            sheet.setHeadings({"BPR KORVENA"});
+            sheet.setColumns({{"REKENING", 100}, {"SALDO", 120}});
+            for (int i = 0; i < 7; ++i) {
+                sheet.beginRow();
+                sheet.addText(QString("0101%1").arg(i));
+                sheet.addNumber(1234567.89 + i, ",0.00");
+            }
+            QVERIFY(sheet.commit());
+        }
+        std::setlocale(LC_NUMERIC, before.c_str());
+        const QList<ReadSheet> book = readWorkbook(file);
+        QCOMPARE(book.size(), 3);
+        QCOMPARE(book[0].title, QString("Daftar_ 1_2"));
+        QCOMPARE(book[2].title, QString("Daftar_ 1_2 (3)"));
+        int row = 0;
+        for (const ReadSheet& sheet : book) {
+            QCOMPARE(sheet.cell(0, 0).value.toString(), QString("BPR KORVENA"));
+            QCOMPARE(sheet.cell(2, 1).value.toString(), QString("SALDO"));
+            QCOMPARE(sheet.freeze, QString("A4"));
+            for (int r = 3; r < sheet.rows.size(); ++r, ++row) {
+                QCOMPARE(sheet.cell(r, 0).value.toString(), QString("0101%1").arg(row));
+                QCOMPARE(sheet.cell(r, 1).type, QString("number"));
+                QCOMPARE(std::llround(sheet.cell(r, 1).value.toDouble() * 100),
+                         123456789LL + row * 100);
+                QCOMPARE(sheet.cell(r, 1).format, QString("#,##0.00"));
+            }
+        }
+        QCOMPARE(row, 7);
     }
 
     void formatFloat_data() {

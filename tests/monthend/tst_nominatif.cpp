@@ -198,16 +198,18 @@ class TestNominatif : public QObject {
         QTest::addColumn<QStringList>("report");
         QTest::addColumn<QList<QStringList>>("staged");
         QTest::newRow("branch") << "frmnomitab"
-                                << "PAJAK" << QStringList{"Refresh", "Cetak", "Tutup"}
-                                << QStringList{"Refresh", "Cetak", "Tutup"}
+                                << "PAJAK"
+                                << QStringList{"Refresh", "Cetak", "Simpan ke Excel", "Tutup"}
+                                << QStringList{"Refresh", "Cetak", "Simpan ke Excel", "Tutup"}
                                 << QStringList{"c:\\vidazuravu\\nomitabcab.rpt",
                                                "BPR KORVENA NOMINATIF TABUNGAN CABANG"}
                                 << QList<QStringList>{row101a, row101b};
         QTest::newRow("consolidated")
             << "frmNomiK"
-            << "APAJAK" << QStringList{"Refresh",       "Cetak",     "Aplikasi Bunga",
-                                       "Jurnal-Jurnal", "Informasi", "Tutup"}
-            << QStringList{"Refresh", "Cetak", "Aplikasi Bunga", "Tutup"}
+            << "APAJAK" << QStringList{"Refresh",        "Cetak",         "Simpan ke Excel",
+                                       "Aplikasi Bunga", "Jurnal-Jurnal", "Informasi",
+                                       "Tutup"}
+            << QStringList{"Refresh", "Cetak", "Simpan ke Excel", "Aplikasi Bunga", "Tutup"}
             << QStringList{"c:\\vidazuravu\\nomitabK.rpt",
                            "BPR KORVENA NOMINATIF TABUNGAN KONSOLIDASI"}
             << QList<QStringList>{row101a, row101b, row201};

@@ -14,6 +14,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/reportfakes.h"
 #include "tests/support/testdb.h"
+#include "tests/support/xlsxreading.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -344,6 +345,66 @@ class TestReports : public QObject {
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
+    }
+
+    // The report as a spreadsheet: its header and title lines, the column headings, each
+    // group's heading, rows and totals, the grand total; amounts as numbers to the cent.
+    void excelHasRowsGroupsAndTotals() {
+        const QList<QStringList> fixture{
+            {"'101-000002'", "'BUDI'", "1500.25", "0", "'01'", "'T01'", "'T09'"},
+            {"'101-000001'", "'ANI'", "0", "1234567.89", "'01'", "'T01'", "'T09'"},
+            {"'010-000003'", "'CICI'", "700.1", "0", "'02'", "'T01'", "'T09'"}};
+        fillTran(fixture);
+        QTemporaryDir out;
+        const QString file = out.filePath("tabcabT.xlsx");
+        ReportDocument report(reports::resolveReportPath("c:\\vidazuravu\\tabcabT.rpt"));
+        QVERIFY(report.exportExcel(file));
+        const ReadSheet sheet = readWorkbook(file).value(0);
+        QCOMPARE(sheet.title, QString("DAFTAR TRANSAKSI TABUNGAN HARIA"));
+        QStringList top;
+        for (int r = 0; r < 5; ++r)
+            top << sheet.cell(r, 0).value.toString();
+        QCOMPARE(top, QStringList({"BPR KORVENA", "Cabang 101", "DAFTAR TRANSAKSI TABUNGAN HARIAN",
+                                   "Tanggal 14 Juli 2025", "Dicetak: 14-07-2025 10:30"}));
+        const int captions = 6; // after a blank line
+        QCOMPARE(sheet.cell(captions, 0).value.toString(), QString("No. Rekening"));
+        QCOMPARE(sheet.cell(captions, 3).value.toString(), QString("Debet"));
+        QCOMPARE(sheet.freeze, QString("A8"));
+        QStringList lines;
+        for (int r = captions + 1; r < sheet.rows.size(); ++r) {
+            QStringList cells;
+            for (const ReadCell& cell : sheet.rows[r])
+                cells << (cell.type == "number" ? QString::number(cell.value.toDouble(), 'f', 2)
+                                                : cell.value.toString());
+            while (!cells.isEmpty() && cells.last().isEmpty())
+                cells.removeLast(); // the reader fills every row to the widest
+            lines << cells.join('|') + QStringLiteral(" @%1").arg(sheet.levels.value(r));
+        }
+        // Sums of the fixture per code, worked out by hand: 01 debet 1500,25, kredit
+        // 1234567,89; 02 debet 700,10; both 2200,35 and 1234567,89.
+        QCOMPARE(
+            lines,
+            QStringList({"Sandi transaksi 01 @0", "101-000001|ANI|01|0.00|1234567.89|T01|T09 @1",
+                         "101-000002|BUDI|01|1500.25|0.00|T01|T09 @1",
+                         "Jumlah sandi 01|||1500.25|1234567.89 @0", "Sandi transaksi 02 @0",
+                         "010-000003|CICI|02|700.10|0.00|T01|T09 @1",
+                         "Jumlah sandi 02|||700.10|0.00 @0",
+                         "TOTAL TRANSAKSI CABANG|||2200.35|1234567.89 @0"}));
+        // Amounts as numbers in the column's format, codes and account numbers as texts.
+        const ReadCell amount = sheet.cell(captions + 2, 4);
+        QCOMPARE(amount.type, QString("number"));
+        QCOMPARE(amount.format, QString("#,##0"));
+        QCOMPARE(sheet.cell(captions + 2, 2).type, QString("text"));
+        QVERIFY(sheet.cell(captions + 4, 4).bold);
+        QVERIFY(!sheet.summaryBelow);
+    }
+
+    void excelCancelledLeavesNoFile() {
+        fillTran(tellerRows(0, 10, "1000.5"));
+        QTemporaryDir out;
+        ReportDocument report(reports::resolveReportPath("c:\\vidazuravu\\tabcabT.rpt"));
+        QVERIFY(!report.exportExcel(out.filePath("batal.xlsx"), [](int, int) { return false; }));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // The preview lays pages out a line at a time while the user reads; export and print lay
