@@ -123,8 +123,11 @@ int pdf(const QString& report, const QString& folder) {
 }
 
 // Child: the limit of the PDF: every page's glyph runs at their places, kept in memory, then
-// timed while drawn onto a writer set up as the report's.
+// timed while drawn onto a writer set up as the report's. Reports, as its first figure, the
+// time the rows took to be read, laid out and placed.
 int pdfLimit(const QString& report, const QString& folder) {
+    QElapsedTimer timer;
+    timer.start();
     ReportDocument document(reports::resolveReportPath(programPath(report)));
     document.layOutAll();
     const int pages = document.pageCount();
@@ -134,8 +137,8 @@ int pdfLimit(const QString& report, const QString& folder) {
     // The writer's page buffers kept on the heap, as the report's own painting keeps them.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    QElapsedTimer timer;
-    timer.start();
+    const double placed = timer.nsecsElapsed() / 1e9;
+    timer.restart();
     QFile file(folder + QStringLiteral("/limit.pdf"));
     if (!file.open(QIODevice::WriteOnly))
         throw DataError(file.errorString());
@@ -153,7 +156,7 @@ int pdfLimit(const QString& report, const QString& folder) {
     }
     file.close();
     const double written = timer.nsecsElapsed() / 1e9;
-    figures({0, double(document.rowCount()), written, double(pages), double(peakMemoryKb())});
+    figures({placed, double(document.rowCount()), written, double(pages), double(peakMemoryKb())});
     return 0;
 }
 
@@ -206,12 +209,14 @@ int drive(const QString& database, const QString& keptPdf) {
                             .arg(int(f[3])));
     result("report 2 consolidated nominative list as PDF", f[2], limit[2],
            QStringLiteral("%1 pages, %2 pages/s; read before it in %3 s; peak %4 MB; limit: "
-                          "the same glyph runs straight onto QPdfWriter, %5 pages/s")
+                          "the same glyph runs straight onto QPdfWriter, %5 pages/s, read, laid "
+                          "out and placed before it in %6 s")
                .arg(int(f[3]))
                .arg(f[3] / f[2], 0, 'f', 0)
                .arg(f[0], 0, 'f', 2)
                .arg(int(f[4]) / 1024)
-               .arg(limit[3] / limit[2], 0, 'f', 0),
+               .arg(limit[3] / limit[2], 0, 'f', 0)
+               .arg(limit[0], 0, 'f', 2),
            1.2);
     if (!keptPdf.isEmpty()) {
         QFile::remove(keptPdf);
