@@ -2,7 +2,7 @@
 //   refresh   qnomiK opened (the view into the dataset, with saldo_akhir)
 //             against the same statement through the mariadb client to /dev/null, at most 1.3x
 //   aplikasi  "Aplikasi Bunga" over that list, in its one transaction
-//             against one server-side INSERT ... SELECT of the same rows, at most 2x
+//             against one server-side INSERT ... SELECT of the same rows, at most 1.2x
 // Writes into the database and takes its rows out again afterwards. The limit's tables and
 // the clean-up need more than the workstation account may do: they run as root over the
 // server's socket, as the tests set up their databases.
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%lld rows written; the client spent %.3f s of processor time on them\n", rows,
                     oursCpu);
-        line("aplikasi", ours, server, 2.0, "INSERT ... SELECT");
+        line("aplikasi", ours, server, 1.2, "INSERT ... SELECT");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_monthend: %s\n", e.what());
         return 1;
