@@ -9,10 +9,10 @@ std::size_t hashBytes(const char* data, std::uint32_t length) {
     return qHashBits(data, length);
 }
 
-// Distinct values a text column codes at most. The lookup of that many stays within the
-// processor's cache; past it each new row would wait on memory, and values that many hardly
-// repeat anyway (dates and times as text): the column keeps its cells' bytes instead.
-constexpr std::size_t maxValues = 1 << 17;
+// Distinct values a text column codes at most. Past that many the lookup outgrows the
+// processor's cache and each new row waits on memory (measured: the bank's 100,000 accounts
+// coded made opening the transactions an eighth slower); such a column keeps its cells' bytes.
+constexpr std::size_t maxValues = 1 << 16;
 
 // Shrinking copies the whole vector: worth it only when much of it lies unused.
 template <typename Vector> void giveBackSlack(Vector& v) {
@@ -183,7 +183,7 @@ std::uint32_t Column::valueCode(const char* utf8, std::uint32_t length) {
 // Also rebuilds the lookup that finish() gave back, should rows follow.
 void Column::growLookup() {
     std::size_t size = 64;
-    while (size < m_valueEnds.size() * 4)
+    while (size <= m_valueEnds.size() * 2)
         size *= 2;
     m_lookup.assign(size, 0);
     const std::size_t mask = m_lookup.size() - 1;

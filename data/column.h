@@ -25,8 +25,8 @@ struct FieldDef {
 // One column of a buffered result, stored compactly by type: the analysis windows hold every
 // transaction of the bank, so a cell is a number or a slice of one byte buffer, never a QVariant.
 // A text cell is the number of its value among the column's distinct values, since most text
-// columns repeat a few values over millions of rows (branch, code, teller, account); a column
-// whose values hardly repeat keeps each cell's bytes instead (see finish()).
+// columns repeat a few values over millions of rows (branch, code, teller); a column whose
+// values hardly repeat, or that has very many, keeps each cell's bytes instead.
 class Column {
   public:
     explicit Column(FieldDef def);
