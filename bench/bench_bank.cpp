@@ -48,6 +48,7 @@ struct Result {
     double ratio = 0;    // seconds / limit
     double maxRatio = 1; // met when ratio <= maxRatio
     QString extra;       // memory and other figures
+    QString unit = "s";  // of the figure and its limit
     bool met() const { return ratio <= maxRatio; }
 };
 
@@ -92,9 +93,10 @@ qint64 bytesSent() {
 
 void report(const Result& r) {
     results.push_back(r);
-    std::printf("%-58s %8.3f s  limit %8.3f s (%s)  ratio %5.2f of %.2f  %s  %s\n",
-                qPrintable(r.name), r.seconds, r.limit, qPrintable(r.limitText), r.ratio,
-                r.maxRatio, r.met() ? "met" : "NOT MET", qPrintable(r.extra));
+    std::printf("%-58s %8.3f %s  limit %8.3f %s (%s)  ratio %5.2f of %.2f  %s  %s\n",
+                qPrintable(r.name), r.seconds, qPrintable(r.unit), r.limit, qPrintable(r.unit),
+                qPrintable(r.limitText), r.ratio, r.maxRatio, r.met() ? "met" : "NOT MET",
+                qPrintable(r.extra));
     std::fflush(stdout);
 }
 
@@ -214,14 +216,19 @@ void transactionAnalysis() {
     open.limit = median3([] { return clientSeconds("select * from trantab"); });
     open.limitText = "mariadb --quick";
     open.ratio = open.seconds / open.limit;
-    open.maxRatio = 1.5;
-    const double memory = static_cast<double>(dm->qryadt->memoryBytes());
-    open.extra = QString("median of 3; %1 rows; dataset %2 MB = %3 x the %4 MB sent (limit 2 x)")
-                     .arg(dm->qryadt->recordCount())
-                     .arg(memory / 1e6, 0, 'f', 1)
-                     .arg(memory / sent, 0, 'f', 2)
-                     .arg(sent / 1e6, 0, 'f', 1);
+    open.extra = QString("median of 3; %1 rows").arg(dm->qryadt->recordCount());
     report(open);
+
+    Result memory{"1m its dataset's memory against the bytes sent"};
+    memory.unit = "MB";
+    memory.seconds = static_cast<double>(dm->qryadt->memoryBytes()) / 1e6;
+    memory.limit = static_cast<double>(sent) / 1e6;
+    memory.limitText = "the server sent";
+    memory.ratio = memory.seconds / memory.limit;
+    memory.maxRatio = 1.1;
+    memory.extra =
+        QString("%1 bytes a row").arg(memory.seconds * 1e6 / dm->qryadt->recordCount(), 0, 'f', 1);
+    report(memory);
 
     Result group{"2 grouping it by cabang, then sandi (7 summaries)"};
     group.seconds = timed([] {
@@ -229,8 +236,8 @@ void transactionAnalysis() {
         frmADT->cxGrid1->groupBy("sandi", 1);
         QCoreApplication::processEvents();
     });
-    group.limit = 0.5;
-    group.limitText = "0.5 s";
+    group.limit = 0.2;
+    group.limitText = "0.2 s";
     group.ratio = group.seconds / group.limit;
     report(group);
     frmADT->cxGrid1->ungroup("sandi");
@@ -406,7 +413,7 @@ void writeResults(const QString& path, const QString& database) {
     text += "| case | time | limit | ratio | target | result | notes "
             "|\n|---|---|---|---|---|---|---|\n";
     for (const Result& r : results)
-        text += QString("| %1 | %2 s | %3 s (%4) | %5 | ≤ %6 | %7 | %8 |\n")
+        text += QString("| %1 | %2 %9 | %3 %9 (%4) | %5 | ≤ %6 | %7 | %8 |\n")
                     .arg(r.name)
                     .arg(r.seconds, 0, 'f', 3)
                     .arg(r.limit, 0, 'f', 3)
@@ -414,7 +421,8 @@ void writeResults(const QString& path, const QString& database) {
                     .arg(r.ratio, 0, 'f', 2)
                     .arg(r.maxRatio, 0, 'f', 2)
                     .arg(r.met() ? "met" : "**not met**")
-                    .arg(r.extra);
+                    .arg(r.extra)
+                    .arg(r.unit);
     text += QString("\nPeak memory of the benchmark process: %1 MB.\n").arg(peakMemoryKb() / 1024);
     file.write(text.toUtf8());
 }

@@ -2,8 +2,10 @@
 //   refresh   qnomiK opened (the view into the dataset, with saldo_akhir)
 //             against the same statement through the mariadb client to /dev/null, at most 1.3x
 //   aplikasi  "Aplikasi Bunga" over that list, in its one transaction
-//             against one server-side INSERT ... SELECT of the same rows, at most 2x
-// Writes into the database and takes its rows out again afterwards.
+//             against one server-side INSERT ... SELECT of the same rows, at most 1.2x
+// Writes into the database and takes its rows out again afterwards. The limit's tables and
+// the clean-up need more than the workstation account may do: they run as root over the
+// server's socket, as the tests set up their databases.
 //
 //   QT_QPA_PLATFORM=offscreen TABUNGAN_CONFIG=var/tabungan.ini build/bench/bench_monthend
 //       [DATABASE [RUNS]]     (default: the configured database, best of 3 runs)
@@ -15,6 +17,7 @@
 #include "data/connection.h"
 #include "data/uDm.h"
 #include "monthend/aplikasibunga.h"
+#include "tests/support/testdb.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,14 +40,16 @@ class YesDialogs : public Dialogs {
     void error(const QString& text) override { throw std::runtime_error(text.toStdString()); }
 };
 
+QSqlDatabase admin;
+
 void exec(const QString& sql) {
-    QSqlQuery q(Connection::instance().database());
+    QSqlQuery q(admin);
     if (!q.exec(sql))
         throw std::runtime_error((q.lastError().text() + " in: " + sql).toStdString());
 }
 
 qint64 scalar(const QString& sql) {
-    QSqlQuery q(Connection::instance().database());
+    QSqlQuery q(admin);
     if (!q.exec(sql) || !q.next())
         throw std::runtime_error((q.lastError().text() + " in: " + sql).toStdString());
     return q.value(0).toLongLong();
@@ -100,6 +105,9 @@ int main(int argc, char** argv) {
     Tdm module;
     dm = &module;
     try {
+        admin = TestDb::addConnection("bench-admin", TestDb::admin(Config::instance().bpr));
+        if (!admin.open())
+            throw std::runtime_error(admin.lastError().text().toStdString());
         Query& list = *dm->qnomiK;
         double refresh = 1e9, client = 1e9;
         for (int i = 0; i < runs; ++i) {
@@ -164,7 +172,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%lld rows written; the client spent %.3f s of processor time on them\n", rows,
                     oursCpu);
-        line("aplikasi", ours, server, 2.0, "INSERT ... SELECT");
+        line("aplikasi", ours, server, 1.2, "INSERT ... SELECT");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_monthend: %s\n", e.what());
         return 1;

@@ -2,7 +2,9 @@
 //   1 first page of the consolidated nominative preview (nomitabK.rpt over every account of
 //     the bank, as "Cetak" of the consolidated window stages it), limit 0.5 s from the engine's
 //     fourth call to page 1 painted
-//   2 the whole of that report exported as PDF, limit 10 s, with pages per second
+//   2 the whole of that report exported as PDF, with pages per second, against its limit: the
+//     same pages' glyph runs, laid out and kept beforehand, drawn straight onto a QPdfWriter
+//     (no rows read, no layout; the header, footer and shading left out), at most 1.2x
 //   3 first page of the branch daily list (tabcabT.rpt) at 2,000 rows, limit 0.3 s
 //   4 the report of case 2 saved as a spreadsheet ("Simpan Excel"), limit the PDF's time
 // Each case runs in a process of its own, so that the peak memory it reports is its own.
@@ -10,7 +12,7 @@
 //   bench_report [DATABASE [PDF]]         (default "bench"; the workstation configuration
 //                                          through TABUNGAN_CONFIG; the PDF of case 2 is kept
 //                                          as PDF when given)
-//   bench_report preview|pdf|excel STORE REPORT (one case, run by the above)
+//   bench_report preview|pdf|pdflimit|excel STORE REPORT (one case, run by the above)
 #include "bench/benchsupport.h"
 #include "core/config.h"
 #include "core/dataerror.h"
@@ -29,10 +31,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -128,6 +133,44 @@ int exportReport(const QString& mode, const QString& report, const QString& fold
     return 0;
 }
 
+// Child: the limit of the PDF: every page's glyph runs at their places, kept in memory, then
+// timed while drawn onto a writer set up as the report's. Reports, as its first figure, the
+// time the rows took to be read, laid out and placed.
+int pdfLimit(const QString& report, const QString& folder) {
+    QElapsedTimer timer;
+    timer.start();
+    ReportDocument document(reports::resolveReportPath(programPath(report)));
+    document.layOutAll();
+    const int pages = document.pageCount();
+    QVector<QVector<ReportDocument::PlacedText>> texts(pages);
+    for (int p = 0; p < pages; ++p)
+        texts[p] = document.placedTexts(p);
+    // The writer's page buffers kept on the heap, as the report's own painting keeps them.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    const double placed = timer.nsecsElapsed() / 1e9;
+    timer.restart();
+    QFile file(folder + QStringLiteral("/limit.pdf"));
+    if (!file.open(QIODevice::WriteOnly))
+        throw DataError(file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(720); // the report's layout units
+        writer.setPageLayout(document.pageLayout());
+        QPainter painter(&writer);
+        for (int p = 0; p < pages; ++p) {
+            if (p > 0)
+                writer.newPage();
+            for (const ReportDocument::PlacedText& text : std::as_const(texts[p]))
+                painter.drawGlyphRun(text.origin, text.run);
+        }
+    }
+    file.close();
+    const double written = timer.nsecsElapsed() / 1e9;
+    figures({placed, double(document.rowCount()), written, double(pages), double(peakMemoryKb())});
+    return 0;
+}
+
 QList<double> runChild(const QString& mode, const QString& store, const QString& report) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -143,12 +186,14 @@ QList<double> runChild(const QString& mode, const QString& store, const QString&
     return figures;
 }
 
-void result(const char* name, double seconds, double limit, const QString& notes) {
-    std::printf("%-48s %s s  limit %s s  ratio %s  %s  %s\n", name,
+void result(const char* name, double seconds, double limit, const QString& notes,
+            double maxRatio = 1) {
+    std::printf("%-48s %s s  limit %s s  ratio %s of %s  %s  %s\n", name,
                 qPrintable(QString::number(seconds, 'f', 3)),
-                qPrintable(QString::number(limit, 'f', 1)),
+                qPrintable(QString::number(limit, 'f', 3)),
                 qPrintable(QString::number(seconds / limit, 'f', 2)),
-                seconds <= limit ? "met" : "NOT MET", qPrintable(notes));
+                qPrintable(QString::number(maxRatio, 'f', 1)),
+                seconds <= limit * maxRatio ? "met" : "NOT MET", qPrintable(notes));
     std::fflush(stdout);
 }
 
@@ -168,12 +213,22 @@ int drive(const QString& database, const QString& keptPdf) {
                .arg(int(f[3]))
                .arg(int(f[4]) / 1024));
     f = runChild("pdf", store.path(), "nomitabK.rpt");
-    result("report 2 consolidated nominative list as PDF", f[2], 10,
-           QStringLiteral("%1 pages, %2 pages/s; read before it in %3 s; peak %4 MB")
+    const QList<double> limit = runChild("pdflimit", store.path(), "nomitabK.rpt");
+    if (limit[3] != f[3])
+        throw DataError(QStringLiteral("the limit drew %1 pages, the report %2")
+                            .arg(int(limit[3]))
+                            .arg(int(f[3])));
+    result("report 2 consolidated nominative list as PDF", f[2], limit[2],
+           QStringLiteral("%1 pages, %2 pages/s; read before it in %3 s; peak %4 MB; limit: "
+                          "the same glyph runs straight onto QPdfWriter, %5 pages/s, read, laid "
+                          "out and placed before it in %6 s")
                .arg(int(f[3]))
                .arg(f[3] / f[2], 0, 'f', 0)
                .arg(f[0], 0, 'f', 2)
-               .arg(int(f[4]) / 1024));
+               .arg(int(f[4]) / 1024)
+               .arg(limit[3] / limit[2], 0, 'f', 0)
+               .arg(limit[0], 0, 'f', 2),
+           1.2);
     const double pdfSeconds = f[2];
     f = runChild("excel", store.path(), "nomitabK.rpt");
     result("report 4 the same list saved as Excel", f[2], pdfSeconds,
@@ -213,6 +268,8 @@ int main(int argc, char** argv) {
                 return preview(args[2]);
             if (args[0] == "pdf" || args[0] == "excel")
                 return exportReport(args[0], args[2], args[1]);
+            if (args[0] == "pdflimit")
+                return pdfLimit(args[2], args[1]);
         }
         return drive(args.value(0, QStringLiteral("bench")), args.value(1));
     } catch (const DataError& e) {

@@ -1,6 +1,24 @@
 #include "data/column.h"
 
+#include <QHashFunctions>
+#include <cstring>
+
 namespace {
+
+std::size_t hashBytes(const char* data, std::uint32_t length) {
+    return qHashBits(data, length);
+}
+
+// Distinct values a text column codes at most. Past that many the lookup outgrows the
+// processor's cache and each new row waits on memory (measured: the bank's 100,000 accounts
+// coded made opening the transactions an eighth slower); such a column keeps its cells' bytes.
+constexpr std::size_t maxValues = 1 << 16;
+
+// Shrinking copies the whole vector: worth it only when much of it lies unused.
+template <typename Vector> void giveBackSlack(Vector& v) {
+    if (v.capacity() - v.size() > v.size() / 8)
+        v.shrink_to_fit();
+}
 
 qint64 wallClockMs(const QDateTime& value) {
     return QDateTime(value.date(), value.time(), Qt::UTC).toMSecsSinceEpoch();
@@ -37,13 +55,16 @@ FieldType fieldTypeOf(QMetaType type) {
     }
 }
 
-Column::Column(FieldDef def) : m_def(std::move(def)) {}
+Column::Column(FieldDef def) : m_def(std::move(def)) {
+    if (m_def.type == FieldType::Text)
+        m_valueEnds.push_back(0); // code 0: the empty text, which NULL cells point at too
+}
 
 void Column::reserve(int rows) {
     m_nulls.reserve(rows);
     switch (m_def.type) {
     case FieldType::Text:
-        m_ends.reserve(rows);
+        m_cells.reserve(rows);
         break;
     case FieldType::Float:
         m_numbers.reserve(rows);
@@ -57,7 +78,7 @@ void Column::appendNull() {
     m_nulls.push_back(true);
     switch (m_def.type) {
     case FieldType::Text:
-        m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+        m_cells.push_back(m_cellBytes ? static_cast<std::uint32_t>(m_text.size()) : 0);
         break;
     case FieldType::Float:
         m_numbers.push_back(0.0);
@@ -78,16 +99,17 @@ void Column::append(const QVariant& value) {
         appendNull();
         return;
     }
-    m_nulls.push_back(false);
-    switch (m_def.type) {
-    case FieldType::Text: {
+    if (m_def.type == FieldType::Text) {
         const QByteArray bytes = value.typeId() == QMetaType::QByteArray
                                      ? value.toByteArray()
                                      : value.toString().toUtf8();
-        m_text.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
-        break;
+        appendText(bytes.constData(), static_cast<int>(bytes.size()));
+        return;
     }
+    m_nulls.push_back(false);
+    switch (m_def.type) {
+    case FieldType::Text:
+        break;
     case FieldType::Float:
         m_numbers.push_back(value.toDouble());
         break;
@@ -115,8 +137,93 @@ void Column::appendNumber(double value) {
 
 void Column::appendText(const char* utf8, int length) {
     m_nulls.push_back(false);
-    m_text.append(utf8, static_cast<std::size_t>(length));
-    m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+    const auto size = static_cast<std::uint32_t>(length);
+    m_cellLength += size;
+    if (!m_cellBytes && m_valueEnds.size() > maxValues)
+        storeCellBytes();
+    if (m_cellBytes) {
+        m_text.append(utf8, size);
+        m_cells.push_back(static_cast<std::uint32_t>(m_text.size()));
+        return;
+    }
+    m_cells.push_back(valueCode(utf8, size));
+}
+
+std::uint32_t Column::valueCode(const char* utf8, std::uint32_t length) {
+    if (length == 0)
+        return 0;
+    const auto equals = [&](std::uint32_t code) {
+        const std::uint32_t begin = m_valueEnds[code - 1];
+        return m_valueEnds[code] - begin == length &&
+               std::memcmp(m_text.data() + begin, utf8, length) == 0;
+    };
+    // Neighbouring rows often share their value.
+    if (!m_cells.empty() && m_cells.back() != 0 && equals(m_cells.back()))
+        return m_cells.back();
+    if (m_valueEnds.size() * 2 >= m_lookup.size())
+        growLookup();
+    const std::size_t hash = hashBytes(utf8, length);
+    const std::uint64_t tag = static_cast<std::uint64_t>(hash >> 32) << 32;
+    const std::size_t mask = m_lookup.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = m_lookup[i];
+        if (slot == 0) {
+            const auto code = static_cast<std::uint32_t>(m_valueEnds.size());
+            m_text.append(utf8, length);
+            m_valueEnds.push_back(static_cast<std::uint32_t>(m_text.size()));
+            m_lookup[i] = tag | (code + 1);
+            return code;
+        }
+        const auto code = static_cast<std::uint32_t>(slot) - 1;
+        if ((slot & ~0xffffffffULL) == tag && equals(code))
+            return code;
+    }
+}
+
+// Also rebuilds the lookup that finish() gave back, should rows follow.
+void Column::growLookup() {
+    std::size_t size = 64;
+    while (size <= m_valueEnds.size() * 2)
+        size *= 2;
+    m_lookup.assign(size, 0);
+    const std::size_t mask = m_lookup.size() - 1;
+    for (std::uint32_t code = 1; code < m_valueEnds.size(); ++code) {
+        const std::uint32_t begin = m_valueEnds[code - 1];
+        const std::size_t hash = hashBytes(m_text.data() + begin, m_valueEnds[code] - begin);
+        std::size_t i = hash & mask;
+        while (m_lookup[i] != 0)
+            i = (i + 1) & mask;
+        m_lookup[i] = (static_cast<std::uint64_t>(hash >> 32) << 32) | (code + 1);
+    }
+}
+
+void Column::finish() {
+    std::vector<std::uint64_t>().swap(m_lookup);
+    // Values that hardly repeat take less room as the cells' own bytes.
+    if (m_def.type == FieldType::Text && !m_cellBytes &&
+        m_cellLength < m_text.size() + m_valueEnds.size() * sizeof(std::uint32_t))
+        storeCellBytes();
+    giveBackSlack(m_nulls);
+    giveBackSlack(m_numbers);
+    giveBackSlack(m_integers);
+    giveBackSlack(m_cells);
+    giveBackSlack(m_valueEnds);
+    giveBackSlack(m_text);
+}
+
+void Column::storeCellBytes() {
+    std::string text;
+    text.reserve(m_cellLength);
+    for (std::uint32_t& cell : m_cells) {
+        int length = 0;
+        const char* data = valueBytes(cell, &length);
+        text.append(data, static_cast<std::size_t>(length));
+        cell = static_cast<std::uint32_t>(text.size());
+    }
+    m_text.swap(text);
+    std::vector<std::uint32_t>().swap(m_valueEnds);
+    std::vector<std::uint64_t>().swap(m_lookup);
+    m_cellBytes = true;
 }
 
 void Column::appendDateTime(int year, int month, int day, int hour, int minute, int second) {
@@ -136,8 +243,16 @@ void Column::appendDateTime(int year, int month, int day, int hour, int minute, 
 }
 
 const char* Column::bytes(int row, int* length) const {
-    const std::uint32_t begin = row == 0 ? 0 : m_ends[row - 1];
-    *length = static_cast<int>(m_ends[row] - begin);
+    if (!m_cellBytes)
+        return valueBytes(m_cells[row], length);
+    const std::uint32_t begin = row == 0 ? 0 : m_cells[row - 1];
+    *length = static_cast<int>(m_cells[row] - begin);
+    return m_text.data() + begin;
+}
+
+const char* Column::valueBytes(std::uint32_t code, int* length) const {
+    const std::uint32_t begin = code == 0 ? 0 : m_valueEnds[code - 1];
+    *length = static_cast<int>(m_valueEnds[code] - begin);
     return m_text.data() + begin;
 }
 
@@ -227,6 +342,7 @@ QVariant Column::value(int row) const {
 
 std::size_t Column::memoryBytes() const {
     return m_nulls.capacity() / 8 + m_numbers.capacity() * sizeof(double) +
-           m_integers.capacity() * sizeof(qint64) + m_ends.capacity() * sizeof(std::uint32_t) +
-           m_text.capacity();
+           m_integers.capacity() * sizeof(qint64) +
+           (m_cells.capacity() + m_valueEnds.capacity()) * sizeof(std::uint32_t) +
+           m_lookup.capacity() * sizeof(std::uint64_t) + m_text.capacity();
 }

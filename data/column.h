@@ -24,6 +24,9 @@ struct FieldDef {
 
 // One column of a buffered result, stored compactly by type: the analysis windows hold every
 // transaction of the bank, so a cell is a number or a slice of one byte buffer, never a QVariant.
+// A text cell is the number of its value among the column's distinct values, since most text
+// columns repeat a few values over millions of rows (branch, code, teller); a column whose
+// values hardly repeat, or that has very many, keeps each cell's bytes instead.
 class Column {
   public:
     explicit Column(FieldDef def);
@@ -43,6 +46,8 @@ class Column {
     void appendNumber(double value);
     void appendText(const char* utf8, int length);
     void appendDateTime(int year, int month, int day, int hour, int minute, int second);
+    // Called once the rows are read: gives back what the reading held in reserve.
+    void finish();
 
     bool isNull(int row) const { return m_nulls[row]; }
     // Typed reads; a NULL cell reads as empty text, 0 or an invalid date.
@@ -56,17 +61,35 @@ class Column {
 
     // The raw cell for fast grouping and sorting without conversions.
     const char* bytes(int row, int* length) const;
+    // A text column that codes its values: how many distinct values (the empty text among
+    // them), and the code of a cell's value; two cells hold the same text when their codes
+    // are equal. 0 when the column keeps its cells' bytes.
+    int valueCount() const { return m_cellBytes ? 0 : static_cast<int>(m_valueEnds.size()); }
+    std::uint32_t valueCodeOf(int row) const { return m_cells[row]; }
     double numberUnchecked(int row) const { return m_numbers[row]; }
     qint64 integerUnchecked(int row) const { return m_integers[row]; }
 
     std::size_t memoryBytes() const;
 
   private:
+    std::uint32_t valueCode(const char* utf8, std::uint32_t length);
+    const char* valueBytes(std::uint32_t code, int* length) const;
+    void growLookup();
+    void storeCellBytes();
+
     FieldDef m_def;
     std::vector<bool> m_nulls;
     std::vector<double> m_numbers; // Float
     std::vector<qint64>
         m_integers; // Integer; DateTime as ms of the wall-clock time; Date as Julian day
-    std::vector<std::uint32_t> m_ends; // Text: end offset of each cell in m_text
+    // Text. With distinct values: the code of each cell's value, NULL as code 0 (the empty
+    // text), and the end offset of each value in m_text. With cell bytes: the end offset of
+    // each cell in m_text.
+    std::vector<std::uint32_t> m_cells;
+    std::vector<std::uint32_t> m_valueEnds;
     std::string m_text;
+    bool m_cellBytes = false;
+    std::uint64_t m_cellLength = 0; // bytes of every cell, what storing them would take
+    // While reading: by hash, its upper half beside the value's code + 1; 0 = free.
+    std::vector<std::uint64_t> m_lookup;
 };

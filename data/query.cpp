@@ -250,6 +250,8 @@ void Query::readResult(MysqlStatement& statement) {
         for (int i = 0; i < count; ++i)
             statement.appendTo(*m_columns[i], sources[i]);
     }
+    for (const auto& column : m_columns)
+        column->finish();
 }
 
 void Query::addComputedColumns() {
@@ -278,6 +280,7 @@ void Query::addComputedColumns() {
                 value = value.toString().left(lookup.def.size);
             target->append(value);
         }
+        target->finish();
         m_index.insert(lookup.def.name.toLower(), static_cast<int>(m_columns.size()));
         m_columns.push_back(std::move(target));
     }
@@ -289,6 +292,7 @@ void Query::addComputedColumns() {
         m_columns.push_back(std::move(target));
         for (int r = 0; r < rows; ++r)
             m_columns[index]->append(calculated.calculation(*this, r));
+        m_columns[index]->finish();
     }
 }
 

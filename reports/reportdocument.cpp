@@ -89,13 +89,21 @@ QGlyphRun glyphRun(const QRawFont& font, const QString& text, qreal* width) {
     return run;
 }
 
-// The text as it fits `room` on one line: whole, or cut where it still fits with "…" after it.
-QString fitted(const QRawFont& font, const QString& text, qreal room) {
+// The text as it fits `room` on one line: whole, or cut where it still fits with "…" after it;
+// with its glyphs, measured once.
+struct Fitted {
+    QString text;
+    QGlyphRun run;
     qreal advance = 0;
-    glyphRun(font, text, &advance);
-    if (advance <= room)
-        return text;
+};
+
+Fitted fitted(const QRawFont& font, const QString& text, qreal room) {
+    Fitted whole{text, {}, 0};
+    whole.run = glyphRun(font, text, &whole.advance);
+    if (whole.advance <= room)
+        return whole;
     const QString ellipsis = QStringLiteral("\u2026");
+    qreal advance = 0;
     int low = 0; // fits
     int high = int(text.size());
     while (high - low > 1) {
@@ -108,7 +116,9 @@ QString fitted(const QRawFont& font, const QString& text, qreal room) {
     QString kept = text.left(low);
     while (kept.endsWith(QLatin1Char(' ')))
         kept.chop(1);
-    return kept + ellipsis;
+    Fitted cut{kept + ellipsis, {}, 0};
+    cut.run = glyphRun(font, cut.text, &cut.advance);
+    return cut;
 }
 
 const qreal paddingV = 1.5 * pt;
@@ -552,14 +562,12 @@ void ReportDocument::paintLine(QPainter& painter, const Line& line, qreal y, qre
                                  : lightShade;
     if (shade.isValid())
         painter.fillRect(QRectF(0, y, s.width, height), shade);
-    placeLine(line, y, [&painter](const PlacedText& text, const QGlyphRun& run) {
-        painter.drawGlyphRun(text.origin, run);
-    });
+    placeLine(line, y,
+              [&painter](const PlacedText& text) { painter.drawGlyphRun(text.origin, text.run); });
 }
 
-void ReportDocument::placeLine(
-    const Line& line, qreal y,
-    const std::function<void(const PlacedText&, const QGlyphRun&)>& place) const {
+void ReportDocument::placeLine(const Line& line, qreal y,
+                               const std::function<void(const PlacedText&)>& place) const {
     const Style& s = *m_style;
     const bool plain = line.kind == LineKind::Detail || line.kind == LineKind::Empty;
     const QRawFont& glyphs = plain ? s.plainGlyphs : s.boldGlyphs;
@@ -569,17 +577,10 @@ void ReportDocument::placeLine(
             continue;
         const QRectF bounds(QPointF(s.left[cell.first] + paddingH, y),
                             QPointF(s.left[cell.last + 1] - paddingH, y + lineHeight(line)));
-        PlacedText text{fitted(glyphs, cell.text, bounds.width()),
-                        cell.text,
-                        plain ? s.plain : s.bold,
-                        QPointF(),
-                        bounds,
-                        line.kind == LineKind::Headings,
-                        cell.right};
-        qreal advance = 0;
-        const QGlyphRun run = glyphRun(glyphs, text.text, &advance);
-        text.origin = QPointF(cell.right ? bounds.right() - advance : bounds.left(), baseline);
-        place(text, run);
+        Fitted fit = fitted(glyphs, cell.text, bounds.width());
+        const QPointF origin(cell.right ? bounds.right() - fit.advance : bounds.left(), baseline);
+        place({std::move(fit.text), cell.text, plain ? s.plain : s.bold, origin, bounds,
+               line.kind == LineKind::Headings, cell.right, std::move(fit.run)});
     }
 }
 
@@ -587,7 +588,7 @@ QVector<ReportDocument::PlacedText> ReportDocument::placedTexts(int page) {
     QVector<PlacedText> out;
     if (!layOutTo(page))
         return out;
-    auto collect = [&out](const PlacedText& text, const QGlyphRun&) { out << text; };
+    auto collect = [&out](const PlacedText& text) { out << text; };
     placeLine(Line{LineKind::Headings, 0}, m_style->headerHeight, collect);
     qreal y = m_style->bodyTop;
     const int first = m_pageStarts[page];

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QRectF>
 #include <QVariant>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class QPagedPaintDevice;
-class QGlyphRun;
 class QPainter;
 class QPrinter;
 
@@ -79,7 +79,7 @@ class ReportDocument {
 
     // A text of a page's column headings or body as it is drawn: cut with "…" where the whole
     // text does not fit, in its font, from `origin` on its baseline, inside `bounds` (its
-    // column, or the columns it spans, less the padding).
+    // column, or the columns it spans, less the padding), as the glyphs `run`.
     struct PlacedText {
         QString text;
         QString whole;
@@ -88,6 +88,7 @@ class ReportDocument {
         QRectF bounds;
         bool heading;
         bool number;
+        QGlyphRun run;
     };
     QVector<PlacedText> placedTexts(int page);
 
@@ -141,7 +142,7 @@ class ReportDocument {
     void paintLine(QPainter& painter, const Line& line, qreal y, qreal height) const;
     // Where each text of the line goes; paintLine() draws there, placedTexts() tells.
     void placeLine(const Line& line, qreal y,
-                   const std::function<void(const PlacedText&, const QGlyphRun&)>& place) const;
+                   const std::function<void(const PlacedText&)>& place) const;
     int lineCount(int page) const;
     int paintPages(QPagedPaintDevice* device, const Progress& progress);
 

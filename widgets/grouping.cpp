@@ -97,7 +97,27 @@ quint64 cellHash(const Column& column, int row) {
     return qHashBits(data, static_cast<std::size_t>(length));
 }
 
+// A column that codes its texts has the ids at hand: no hashing, no comparing.
+Codes encodeByValueCodes(const Column& column, const std::vector<int>& rows) {
+    Codes out;
+    out.code.resize(rows.size());
+    std::vector<int> idOfValue(static_cast<std::size_t>(column.valueCount()), -1);
+    int nullId = -1;
+    for (std::size_t p = 0; p < rows.size(); ++p) {
+        const int row = rows[p];
+        int& id = column.isNull(row) ? nullId : idOfValue[column.valueCodeOf(row)];
+        if (id < 0) {
+            id = static_cast<int>(out.firstRow.size());
+            out.firstRow.push_back(row);
+        }
+        out.code[p] = id;
+    }
+    return out;
+}
+
 Codes encode(const Column& column, const std::vector<int>& rows) {
+    if (column.type() == FieldType::Text && column.valueCount() > 0)
+        return encodeByValueCodes(column, rows);
     Codes out;
     const std::size_t count = rows.size();
     out.code.resize(count);

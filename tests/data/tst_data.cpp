@@ -251,6 +251,55 @@ class TestData : public QObject {
         QVERIFY(q.fieldByName("t").isNull());
     }
 
+    // Text cells come back as appended, whether the column keeps its distinct values or the
+    // cells' own bytes, and whether rows follow the end of the reading.
+    void textCellsReadBackAsAppended_data() {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<int>("finishAt"); // rows appended before finish(), the rest after
+        QTest::addColumn<bool>("repeating");
+        QVariantList branches;
+        for (int i = 0; i < 3000; ++i)
+            branches << (i % 97 == 0 ? QVariant() : QVariant(QString::number(101 + i % 9 * 100)));
+        branches[5] = QString("");
+        branches[6] = QString("Ngurah Rai ✓ 日本");
+        branches[2999] = QString("Ngurah Rai ✓ 日本");
+        QVariantList unique;
+        for (int i = 0; i < 3000; ++i)
+            unique << (i % 500 == 0 ? QVariant() : QVariant(QString("2026-03-05 %1").arg(i)));
+        QTest::newRow("few values, all read") << branches << 3000 << true;
+        QTest::newRow("few values, more rows after") << branches << 1000 << true;
+        QTest::newRow("every value new, all read") << unique << 3000 << false;
+        QTest::newRow("every value new, more rows after") << unique << 1000 << false;
+    }
+    void textCellsReadBackAsAppended() {
+        QFETCH(QVariantList, values);
+        QFETCH(int, finishAt);
+        QFETCH(bool, repeating);
+        Column column({"c", FieldType::Text});
+        std::size_t cellBytes = 0;
+        for (int row = 0; row < values.size(); ++row) {
+            if (row == finishAt)
+                column.finish();
+            column.append(values[row]);
+            cellBytes += values[row].toString().toUtf8().size();
+        }
+        column.finish();
+        QCOMPARE(column.rowCount(), values.size());
+        for (int row = 0; row < values.size(); ++row) {
+            QCOMPARE(column.isNull(row), values[row].isNull());
+            QCOMPARE(column.text(row), values[row].toString());
+        }
+        // Every cell's bytes and end offset: a column of repeating values needs little beyond
+        // a code per cell; one of unique values takes no more, give or take the slack.
+        const std::size_t asCells = cellBytes + values.size() * sizeof(std::uint32_t);
+        if (repeating)
+            QVERIFY2(column.memoryBytes() < asCells * 2 / 3,
+                     qPrintable(QString::number(column.memoryBytes())));
+        else
+            QVERIFY2(column.memoryBytes() <= asCells * 9 / 8 + values.size() / 8 + 64,
+                     qPrintable(QString::number(column.memoryBytes())));
+    }
+
     void typesOfColumns() {
         db->exec("INSERT INTO trantab (Cabang, tanggal, rekening, sandi, debet, kredit, saldo) "
                  "VALUES ('101','2026-03-05 09:07:01','101A','01',NULL,2147483648.25,-5)");
