@@ -416,6 +416,17 @@ QString ReportDocument::cellText(int row, int column) const {
     return core::formatFloat(m_file.columns[column].format, amount);
 }
 
+ReportDocument::Totals ReportDocument::totalsOf(const Line& line) const {
+    if (line.kind == LineKind::GrandTotal)
+        return {m_grandSums, int(m_rows.size())};
+    const Group& group = m_groups[line.index];
+    return {group.sums, group.to - group.from};
+}
+
+QString ReportDocument::totalFormat(const ReportColumn& column) {
+    return column.format.isEmpty() ? QStringLiteral(",0") : column.format;
+}
+
 int ReportDocument::totalLabelSpan() const {
     int span = 0;
     while (span < m_file.columns.size() && m_file.columns[span].total == ReportColumn::Total::None)
@@ -452,9 +463,7 @@ QVector<ReportDocument::Cell> ReportDocument::cellsOf(const Line& line) const {
     case LineKind::GroupTotal:
     case LineKind::GrandTotal: {
         const bool grand = line.kind == LineKind::GrandTotal;
-        const QVector<double>& sums = grand ? m_grandSums : m_groups[line.index].sums;
-        const int rows =
-            grand ? m_rows.size() : m_groups[line.index].to - m_groups[line.index].from;
+        const Totals totals = totalsOf(line);
         const int labelSpan = totalLabelSpan();
         if (labelSpan > 0)
             cells << Cell{grand ? m_file.totalLabel
@@ -463,13 +472,11 @@ QVector<ReportDocument::Cell> ReportDocument::cellsOf(const Line& line) const {
         for (int c = labelSpan; c < count; ++c) {
             switch (columns[c].total) {
             case ReportColumn::Total::Sum:
-                cells << Cell{core::formatFloat(columns[c].format.isEmpty() ? QStringLiteral(",0")
-                                                                            : columns[c].format,
-                                                sums[c]),
-                              c, c, true};
+                cells << Cell{core::formatFloat(totalFormat(columns[c]), totals.sums[c]), c, c,
+                              true};
                 break;
             case ReportColumn::Total::Count:
-                cells << Cell{core::formatFloat(QStringLiteral(",0"), rows), c, c, true};
+                cells << Cell{core::formatFloat(QStringLiteral(",0"), totals.rows), c, c, true};
                 break;
             case ReportColumn::Total::None:
                 break;
@@ -762,20 +769,16 @@ bool ReportDocument::exportExcel(const QString& xlsxFile, const Progress& progre
         case LineKind::GroupTotal:
         case LineKind::GrandTotal: {
             // The totals as numbers, as summed for the printed lines: nothing to drift.
-            const bool grand = line.kind == LineKind::GrandTotal;
-            const QVector<double>& sums = grand ? m_grandSums : m_groups[line.index].sums;
-            const int rows =
-                grand ? m_rows.size() : m_groups[line.index].to - m_groups[line.index].from;
+            const Totals totals = totalsOf(line);
             const int labelSpan = totalLabelSpan();
             sheet.beginRow(0, true);
             for (int c = 0; c < count; ++c) {
                 if (c == 0 && labelSpan > 0)
                     sheet.addText(cellsOf(line).value(0).text);
                 else if (columns[c].total == ReportColumn::Total::Sum && c >= labelSpan)
-                    sheet.addNumber(sums[c], columns[c].format.isEmpty() ? QStringLiteral(",0")
-                                                                         : columns[c].format);
+                    sheet.addNumber(totals.sums[c], totalFormat(columns[c]));
                 else if (columns[c].total == ReportColumn::Total::Count && c >= labelSpan)
-                    sheet.addNumber(rows, QStringLiteral(",0"));
+                    sheet.addNumber(totals.rows, QStringLiteral(",0"));
                 else
                     sheet.addEmpty();
             }

@@ -135,6 +135,13 @@ class ReportDocument {
     QString cellText(int row, int column) const;
     // The columns before the first one with a total: where a total line's label stands.
     int totalLabelSpan() const;
+    // A total line's sums per column and the number of rows it counts.
+    struct Totals {
+        const QVector<double>& sums;
+        int rows;
+    };
+    Totals totalsOf(const Line& line) const;
+    static QString totalFormat(const ReportColumn& column);
     QString groupValue(int group) const;
     QVector<Cell> cellsOf(const Line& line) const;
     QString lineText(const Line& line) const; // its cells separated by tabs
