@@ -224,11 +224,19 @@ void Tfrmmenu::buildStatusBar() {
 }
 
 void Tfrmmenu::LogoutExecute() {
-    const bool loggedIn = isVisible(); // the desk hidden: nobody is there to log out
     // Emptying the password also forgets what the password change tests against.
     frmLogin->edpassword->clear();
     close();
+}
+
+// The window manager's close button leaves the desk as Logout does: a password left in the
+// login window underneath would let the next person at the workstation in as this user.
+void Tfrmmenu::closeEvent(QCloseEvent* event) {
+    const bool loggedIn = isVisible(); // the desk hidden: nobody is there to log out
+    frmLogin->edpassword->clear();
+    QMainWindow::closeEvent(event);
     // After the desk has gone: a trail row that cannot be written keeps nobody logged in.
     if (loggedIn)
-        frmLogin->recordAccess(audit::logout, ednama->text(), QString());
+        core::runCommand(
+            [this] { frmLogin->recordAccess(audit::logout, ednama->text(), QString()); });
 }

@@ -75,6 +75,9 @@ class Tfrmmenu : public QMainWindow {
     LocalTable tbtran{QStringLiteral("tran.db")};
     LocalTable tbform5{QStringLiteral("form5.db")};
 
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     QToolButton* toolButton(const QString& name, const QString& caption, const QIcon& icon,
                             int width);

@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QSysInfo>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -413,6 +414,8 @@ class TestLogin : public QObject {
             << QStringList{"LOGOUT|T01|101|Ani Lestari|",
                            "LOGIN DITOLAK|K01||BUKAN BAGIAN TABUNGAN|"};
         QTest::newRow("logout") << "logout" << QStringList{"LOGOUT|T01|101|Ani Lestari|"};
+        QTest::newRow("desk closed by the window manager")
+            << "close" << QStringList{"LOGOUT|T01|101|Ani Lestari|"};
         QTest::newRow("password change")
             << "password Rahasia1 Baru1234" << QStringList{"GANTI PASSWORD|T01|101|T01|"};
         QTest::newRow("password change refused") << "password Rahasia1 Baru1" << QStringList{};
@@ -436,6 +439,9 @@ class TestLogin : public QObject {
             session->logIn(words[1], words[2]);
         } else if (words[0] == "logout") {
             frmmenu->Logout1->trigger();
+        } else if (words[0] == "close") {
+            QVERIFY(frmmenu->windowHandle());
+            frmmenu->windowHandle()->close(); // the way the window manager's button closes it
         } else if (words[0] == "password") {
             openGanti();
             fillIn(words[1], words[2], words[2]);
@@ -449,6 +455,11 @@ class TestLogin : public QObject {
         QCOMPARE(session->dialogs.errors(), QStringList{});
         const QStringList written = trailAfter(before);
         QCOMPARE(written, rows);
+        // Whoever comes to the workstation next must not find the password waiting.
+        if (words[0] == "logout" || words[0] == "close") {
+            QVERIFY(!frmmenu->isVisible());
+            QCOMPARE(frmLogin->edpassword->text(), QString());
+        }
         for (const QString& password : {"Rahasia", "asir202", "redit01", "Baru12"})
             QVERIFY2(!written.join('\n').contains(password, Qt::CaseInsensitive),
                      qPrintable(written.join('\n')));
