@@ -36,10 +36,7 @@ TfrmJejakAudit::TfrmJejakAudit() : tbjejak(QStringLiteral("jejak.db")) {
     resize(1000, 640);
     setWindowState(Qt::WindowMaximized);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1 = addCommandBar(this);
     Label1 = new QLabel(QStringLiteral(" Tanggal "), ToolBar1);
     eddari = new DateField(ToolBar1);
     eddari->setObjectName("eddari");

@@ -51,11 +51,8 @@ Tfrmrekaptab::Tfrmrekaptab(QWidget* parent)
     setFont(font);
     setFixedSize(630, 390);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName("ToolBar1");
+    ToolBar1 = addCommandBar(this);
     ToolBar1->setFixedHeight(44);
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->setIconSize(QSize(16, 16));
     cetak = addCommand(ToolBar1, "cetak", QStringLiteral("Cetak"), 16, [this] { cetakExecute(); });
     Post = addCommand(ToolBar1, "Post", QStringLiteral("Posting Transaksi"), 29,
                       [this] { PostExecute(); });

@@ -19,10 +19,7 @@ NominatifWindow::NominatifWindow(const QString& name, const QString& caption, Qu
     resize(1000, 640);
     setWindowState(Qt::WindowMaximized);
 
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1 = addCommandBar(this);
     Refresh = addCommand(ToolBar1, "Refresh", QStringLiteral("Refresh"), 27,
                          [this] { RefreshExecute(); });
     Cetak = addCommand(ToolBar1, "Cetak", QStringLiteral("Cetak"), 16, [this] { CetakExecute(); });
