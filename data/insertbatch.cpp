@@ -6,7 +6,6 @@
 #include "data/sqlmarkers.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -28,44 +27,53 @@ InsertBatch::InsertBatch(Query& insert) {
     m_batchRows = std::min(maxBatchRows, maxMarkers / m_rowValues);
 }
 
-InsertBatch::~InsertBatch() = default;
+InsertBatch::~InsertBatch() {
+    if (m_done.valid())
+        m_done.wait();
+}
 
 void InsertBatch::add(const QVariantList& row) {
     if (row.size() != m_rowValues)
         throw DataError(QStringLiteral("Statement expects %1 parameters, %2 given")
                             .arg(m_rowValues)
                             .arg(row.size()));
-    if (m_values.isEmpty())
-        m_values.reserve(m_batchRows * m_rowValues);
-    m_values += row;
-    if (m_values.size() >= m_batchRows * m_rowValues)
-        send(m_batchRows);
+    BoundValues& values = m_values[m_filling];
+    for (const QVariant& value : row)
+        values.append(value);
+    if (values.size() >= m_batchRows * m_rowValues)
+        send();
+}
+
+void InsertBatch::wait() {
+    if (m_done.valid() && !m_done.get())
+        m_sent->fail();
 }
 
 void InsertBatch::finish() {
-    const int rows = int(m_values.size()) / m_rowValues;
-    if (rows > 0)
-        send(rows);
+    if (m_values[m_filling].size() > 0)
+        send();
+    wait();
     m_full.reset();
+    m_rest.reset();
 }
 
-void InsertBatch::send(int rows) {
-    const QVariantList values = std::exchange(m_values, {});
-    auto text = [this](int count) {
+void InsertBatch::send() {
+    wait(); // one statement at a time on the connection
+    BoundValues& values = m_values[m_filling];
+    const int rows = values.size() / m_rowValues;
+    std::unique_ptr<MysqlStatement>& statement = rows == m_batchRows ? m_full : m_rest;
+    if (!statement || rows != m_batchRows) {
         QString sql = m_head;
-        sql.reserve(m_head.size() + count * (m_row.size() + 1));
-        for (int i = 0; i < count; ++i) {
+        sql.reserve(m_head.size() + rows * (m_row.size() + 1));
+        for (int i = 0; i < rows; ++i) {
             if (i > 0)
                 sql += QLatin1Char(',');
             sql += m_row;
         }
-        return sql;
-    };
-    if (rows == m_batchRows) {
-        if (!m_full)
-            m_full = std::make_unique<MysqlStatement>(Connection::instance().handle(), text(rows));
-        m_full->execute(values);
-    } else {
-        MysqlStatement(Connection::instance().handle(), text(rows)).execute(values);
+        statement = std::make_unique<MysqlStatement>(Connection::instance().handle(), sql);
     }
+    m_sent = statement.get();
+    m_filling = 1 - m_filling;
+    m_values[m_filling].clear(); // the statement before has read it
+    m_done = std::async(std::launch::async, [sent = m_sent, &values] { return sent->run(values); });
 }
