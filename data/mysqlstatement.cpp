@@ -70,8 +70,7 @@ MysqlStatement::~MysqlStatement() {
 }
 
 void MysqlStatement::fail() const {
-    Connection::instance().fail(static_cast<int>(mysql_stmt_errno(m_stmt)),
-                                QString::fromUtf8(mysql_stmt_error(m_stmt)));
+    Connection::instance().fail(static_cast<int>(mysql_stmt_errno(m_stmt)), errorText());
 }
 
 BoundValues::BoundValues() = default;
@@ -121,12 +120,11 @@ void BoundValues::append(const QVariant& v) {
             break;
         }
         default: {
-            // Straight into the storage, without a byte array of its own. One byte more: an
-            // empty text must still point somewhere, as the library sends a null buffer as NULL.
+            // Straight into the storage, without a byte array of its own.
             const QString text = v.toString();
             QStringEncoder utf8(QStringEncoder::Utf8);
             const std::size_t offset = m_data.size();
-            m_data.resize(offset + static_cast<std::size_t>(utf8.requiredSpace(text.size())) + 1);
+            m_data.resize(offset + static_cast<std::size_t>(utf8.requiredSpace(text.size())));
             const char* end = utf8.appendToBuffer(m_data.data() + offset, text);
             const auto length = static_cast<std::size_t>(end - (m_data.data() + offset));
             m_data.resize(offset + length);
@@ -156,10 +154,15 @@ MYSQL_BIND* BoundValues::binds() {
     return m_binds.data();
 }
 
-bool MysqlStatement::run(BoundValues& values) {
-    if (values.size() > 0 && mysql_stmt_bind_param(m_stmt, values.binds()) != 0)
-        return false;
-    return mysql_stmt_execute(m_stmt) == 0;
+int MysqlStatement::run(BoundValues& values) {
+    if ((values.size() > 0 && mysql_stmt_bind_param(m_stmt, values.binds()) != 0) ||
+        mysql_stmt_execute(m_stmt) != 0)
+        return static_cast<int>(mysql_stmt_errno(m_stmt));
+    return 0;
+}
+
+QString MysqlStatement::errorText() const {
+    return QString::fromUtf8(mysql_stmt_error(m_stmt));
 }
 
 void MysqlStatement::execute(const QVariantList& values) {
@@ -171,7 +174,7 @@ void MysqlStatement::execute(const QVariantList& values) {
     BoundValues bound;
     for (const QVariant& v : values)
         bound.append(v);
-    if (!run(bound))
+    if (run(bound) != 0)
         fail();
 
     MYSQL_RES* meta = mysql_stmt_result_metadata(m_stmt);

@@ -53,9 +53,9 @@ class MysqlStatement {
 
     // Binds the values and executes, touching nothing but this statement and its connection:
     // it may run on another thread while the program's thread leaves the connection alone.
-    // False when it failed: fail() then raises the error, on the program's thread.
-    bool run(BoundValues& values);
-    [[noreturn]] void fail() const;
+    // Returns the server's error number, 0 when it went well; errorText() gives its text.
+    int run(BoundValues& values);
+    QString errorText() const;
 
     // The result, after execute().
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
@@ -66,6 +66,7 @@ class MysqlStatement {
     void appendTo(Column& column, int index);
 
   private:
+    [[noreturn]] void fail() const;
     struct ResultField {
         QString name;
         FieldType type;
