@@ -3,9 +3,10 @@
 //             against the same statement through the mariadb client to /dev/null, at most 1.3x
 //   aplikasi  "Aplikasi Bunga" over that list, in its one transaction
 //             against one server-side INSERT ... SELECT of the same rows, at most 1.2x
-// Writes into the database and takes its rows out again afterwards. The limit's tables and
-// the clean-up need more than the workstation account may do: they run as root over the
-// server's socket, as the tests set up their databases.
+// Writes into the database and takes its rows out again afterwards, and lets the server purge
+// them before the next case. The limit's tables and the clean-up need more than the
+// workstation account may do: they run as root over the server's socket, as the tests set up
+// their databases.
 //
 //   QT_QPA_PLATFORM=offscreen TABUNGAN_CONFIG=var/tabungan.ini build/bench/bench_monthend
 //       [DATABASE [RUNS]]     (default: the configured database, best of 3 runs)
@@ -24,6 +25,7 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -70,6 +72,17 @@ void mariadbClient(const QString& sql) {
     client.start("mariadb", mariadbClientArgs(a) + QStringList{"--quick", a.database, "-e", sql});
     if (!client.waitForFinished(-1) || client.exitCode() != 0)
         throw std::runtime_error("mariadb client failed");
+}
+
+// Each case starts on a server that has finished purging the rows the case before deleted:
+// else the purge threads, on the same two cores, slow whichever case follows a clean-up.
+void settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (scalar("SELECT count FROM information_schema.INNODB_METRICS "
+                  "WHERE name = 'trx_rseg_history_len'") > 0 &&
+           waited.elapsed() < 60000)
+        QThread::msleep(100);
 }
 
 double cpuSeconds() {
@@ -150,6 +163,7 @@ int main(int argc, char** argv) {
         double server = 1e9, ours = 1e9, oursCpu = 0;
         qint64 rows = 0;
         for (int i = 0; i < runs; ++i) {
+            settle();
             server = std::min(server, seconds([&] {
                                   exec("START TRANSACTION");
                                   exec(serverSide);
@@ -158,6 +172,7 @@ int main(int argc, char** argv) {
             rows = scalar(QString("SELECT COUNT(*) FROM trantab WHERE id > %1").arg(lastId));
             exec(QString("DELETE FROM trantab WHERE id > %1").arg(lastId));
             exec(restore);
+            settle();
             const double cpu = cpuSeconds();
             const double wall = seconds(
                 [&] { monthend::applyInterest(list, monthend::serverMonth(), "KABAG", nullptr); });

@@ -5,13 +5,140 @@
 #include "data/mysqlstatement.h"
 #include "data/sqlmarkers.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <algorithm>
+#include <cstring>
+#include <mysql.h>
 #include <utility>
 
 namespace {
 
-const int maxBatchRows = 250; // measured: larger statements were no faster
+const int loadRows = 2000;    // of one LOAD DATA: 500 to 20,000 measured alike
+const int maxBatchRows = 250; // of one insert: measured, larger statements were no faster
 const int maxMarkers = 65535; // of one server-side prepared statement
+
+// The server refuses LOAD DATA LOCAL: local_infile is off (4166; 1148 before MariaDB 10.5).
+bool loadRefused(int code) {
+    return code == 4166 || code == 1148;
+}
+
+// "insert into t(a, b)\nvalues " with the values list "(?,?)": the LOAD DATA LOCAL of the same
+// table and columns, reading the rows that follow the statement. Empty when the values are
+// more than a parameter per column.
+QByteArray loadStatement(const QString& head, const QString& row, int values) {
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*insert\\s+into\\s+([^\\s(]+)\\s*(\\([^()]*\\))?\\s*values\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = insert.match(head);
+    QString markers = row;
+    markers.remove(QRegularExpression(QStringLiteral("\\s")));
+    if (!match.hasMatch() || markers != "(" + QStringList(values, "?").join(',') + ")")
+        return QByteArray();
+    return QStringLiteral("LOAD DATA LOCAL INFILE 'insertbatch' INTO TABLE %1 CHARACTER SET "
+                          "utf8mb4 FIELDS TERMINATED BY '\\t' ESCAPED BY '\\\\' LINES "
+                          "TERMINATED BY '\\n' %2")
+        .arg(match.captured(1), match.captured(2))
+        .toUtf8();
+}
+
+// One value in the form LOAD DATA reads: \N for NULL, numbers and times as the server writes
+// them, text in UTF-8 with the field and line ends and the escape itself escaped.
+void appendField(QByteArray& data, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        data += "\\N";
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        data += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        data += QByteArray::number(v.toDouble(), 'g', 17);
+        return;
+    case QMetaType::QDate:
+        data += v.toDate().toString(Qt::ISODate).toLatin1();
+        return;
+    case QMetaType::QDateTime:
+        data += v.toDateTime().toString(Qt::ISODate).replace('T', ' ').toLatin1();
+        return;
+    default:
+        for (const char c : v.toString().toUtf8()) {
+            switch (c) {
+            case '\\':
+                data += "\\\\";
+                break;
+            case '\t':
+                data += "\\t";
+                break;
+            case '\n':
+                data += "\\n";
+                break;
+            case '\0':
+                data += "\\0";
+                break;
+            default:
+                data += c;
+            }
+        }
+    }
+}
+
+// The client library asks for the file's content: the rows in memory, whatever the name.
+struct Reader {
+    const QByteArray* data;
+    qsizetype at;
+};
+int readInit(void** reader, const char*, void* rows) {
+    *reader = rows;
+    return 0;
+}
+int readRows(void* reader, char* buffer, unsigned int length) {
+    auto* r = static_cast<Reader*>(reader);
+    const qsizetype n = std::min<qsizetype>(length, r->data->size() - r->at);
+    std::memcpy(buffer, r->data->constData() + r->at, static_cast<std::size_t>(n));
+    r->at += n;
+    return static_cast<int>(n);
+}
+void readEnd(void*) {}
+int readError(void*, char*, unsigned int) {
+    return 0; // reading memory does not fail
+}
+
+using Outcome = InsertBatch::Outcome;
+
+Outcome failure(MYSQL* mysql) {
+    return {static_cast<int>(mysql_errno(mysql)), QString::fromUtf8(mysql_error(mysql))};
+}
+
+Outcome load(MYSQL* mysql, const QByteArray& statement, const QByteArray& rows) {
+    Reader reader{&rows, 0};
+    mysql_set_local_infile_handler(mysql, readInit, readRows, readEnd, readError, &reader);
+    const int rc = mysql_real_query(mysql, statement.constData(),
+                                    static_cast<unsigned long>(statement.size()));
+    mysql_set_local_infile_default(mysql);
+    if (rc != 0)
+        return failure(mysql);
+    if (mysql_warning_count(mysql) == 0)
+        return {};
+    // The server cannot stop LOAD DATA LOCAL halfway, so it takes a value that an insert
+    // would refuse (too long, not a number) with a warning: here that is the insert's error.
+    if (mysql_query(mysql, "SHOW WARNINGS LIMIT 1") != 0)
+        return failure(mysql);
+    MYSQL_RES* result = mysql_store_result(mysql);
+    const MYSQL_ROW warning = result ? mysql_fetch_row(result) : nullptr;
+    Outcome outcome = failure(mysql);
+    if (warning)
+        outcome = {QByteArray(warning[1]).toInt(), QString::fromUtf8(warning[2])};
+    if (result)
+        mysql_free_result(result);
+    return outcome;
+}
 
 } // namespace
 
@@ -26,46 +153,89 @@ InsertBatch::InsertBatch(Query& insert) {
     m_head = insert.m_driverSql.left(start);
     m_row = insert.m_driverSql.mid(start).trimmed();
     m_batchRows = std::min(maxBatchRows, maxMarkers / m_rowValues);
+    m_load = loadStatement(m_head, m_row, m_rowValues);
+    if (m_load.isEmpty())
+        return;
+    // No rows: asks whether the server takes LOAD DATA LOCAL, and writes nothing.
+    const Outcome probe = load(Connection::instance().handle(), m_load, QByteArray());
+    if (loadRefused(probe.code)) {
+        m_load.clear();
+        return;
+    }
+    if (probe.code != 0)
+        Connection::instance().fail(probe.code, probe.text);
+    m_batchRows = loadRows;
 }
 
-InsertBatch::~InsertBatch() = default;
+InsertBatch::~InsertBatch() {
+    if (m_done.valid())
+        m_done.wait();
+}
 
 void InsertBatch::add(const QVariantList& row) {
     if (row.size() != m_rowValues)
         throw DataError(QStringLiteral("Statement expects %1 parameters, %2 given")
                             .arg(m_rowValues)
                             .arg(row.size()));
-    if (m_values.isEmpty())
-        m_values.reserve(m_batchRows * m_rowValues);
-    m_values += row;
-    if (m_values.size() >= m_batchRows * m_rowValues)
-        send(m_batchRows);
+    if (m_load.isEmpty()) {
+        for (const QVariant& value : row)
+            m_values[m_filling].append(value);
+    } else {
+        QByteArray& data = m_data[m_filling];
+        for (int i = 0; i < m_rowValues; ++i) {
+            if (i > 0)
+                data += '\t';
+            appendField(data, row[i]);
+        }
+        data += '\n';
+    }
+    if (++m_rows == m_batchRows)
+        send();
+}
+
+void InsertBatch::wait() {
+    if (!m_done.valid())
+        return;
+    const Outcome outcome = m_done.get();
+    if (outcome.code != 0)
+        Connection::instance().fail(outcome.code, outcome.text);
 }
 
 void InsertBatch::finish() {
-    const int rows = int(m_values.size()) / m_rowValues;
-    if (rows > 0)
-        send(rows);
+    if (m_rows > 0)
+        send();
+    wait();
     m_full.reset();
+    m_rest.reset();
 }
 
-void InsertBatch::send(int rows) {
-    const QVariantList values = std::exchange(m_values, {});
-    auto text = [this](int count) {
+void InsertBatch::send() {
+    wait(); // one statement at a time on the connection
+    const int rows = std::exchange(m_rows, 0);
+    const int sending = m_filling;
+    m_filling = 1 - m_filling;
+    MYSQL* mysql = Connection::instance().handle();
+    if (!m_load.isEmpty()) {
+        m_data[m_filling].resize(0); // the statement before has read it
+        m_done = std::async(std::launch::async, [this, mysql, sending] {
+            return load(mysql, m_load, m_data[sending]);
+        });
+        return;
+    }
+    std::unique_ptr<MysqlStatement>& statement = rows == m_batchRows ? m_full : m_rest;
+    if (!statement || rows != m_batchRows) {
         QString sql = m_head;
-        sql.reserve(m_head.size() + count * (m_row.size() + 1));
-        for (int i = 0; i < count; ++i) {
+        sql.reserve(m_head.size() + rows * (m_row.size() + 1));
+        for (int i = 0; i < rows; ++i) {
             if (i > 0)
                 sql += QLatin1Char(',');
             sql += m_row;
         }
-        return sql;
-    };
-    if (rows == m_batchRows) {
-        if (!m_full)
-            m_full = std::make_unique<MysqlStatement>(Connection::instance().handle(), text(rows));
-        m_full->execute(values);
-    } else {
-        MysqlStatement(Connection::instance().handle(), text(rows)).execute(values);
+        statement = std::make_unique<MysqlStatement>(mysql, sql);
     }
+    m_values[m_filling].clear(); // the statement before has read it
+    m_done = std::async(std::launch::async, [sent = statement.get(), &values = m_values[sending]] {
+        const int code = sent->run(values);
+        return Outcome{code, code != 0 ? sent->errorText() : QString()};
+    });
 }

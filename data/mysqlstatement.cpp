@@ -4,6 +4,7 @@
 #include "data/connection.h"
 
 #include <QDateTime>
+#include <QStringEncoder>
 #include <charconv>
 #include <cstring>
 #include <mysql.h>
@@ -69,8 +70,99 @@ MysqlStatement::~MysqlStatement() {
 }
 
 void MysqlStatement::fail() const {
-    Connection::instance().fail(static_cast<int>(mysql_stmt_errno(m_stmt)),
-                                QString::fromUtf8(mysql_stmt_error(m_stmt)));
+    Connection::instance().fail(static_cast<int>(mysql_stmt_errno(m_stmt)), errorText());
+}
+
+BoundValues::BoundValues() = default;
+BoundValues::~BoundValues() = default;
+
+std::size_t BoundValues::store(const void* data, std::size_t size) {
+    // Numbers and times start on an 8-byte boundary: the library reads them in place.
+    const std::size_t offset = (m_data.size() + 7) & ~std::size_t(7);
+    m_data.resize(offset + size);
+    std::memcpy(m_data.data() + offset, data, size);
+    return offset;
+}
+
+void BoundValues::append(const QVariant& v) {
+    Value value{MYSQL_TYPE_NULL, 0, 0};
+    if (v.isValid() && !v.isNull()) {
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool: {
+            const long long n = v.toLongLong();
+            value = {MYSQL_TYPE_LONGLONG, store(&n, sizeof n), 0};
+            break;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double d = v.toDouble();
+            value = {MYSQL_TYPE_DOUBLE, store(&d, sizeof d), 0};
+            break;
+        }
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const bool date = v.typeId() == QMetaType::QDate;
+            const QDateTime dt = v.toDateTime();
+            MYSQL_TIME t;
+            std::memset(&t, 0, sizeof t);
+            t.year = static_cast<unsigned>(dt.date().year());
+            t.month = static_cast<unsigned>(dt.date().month());
+            t.day = static_cast<unsigned>(dt.date().day());
+            t.hour = static_cast<unsigned>(dt.time().hour());
+            t.minute = static_cast<unsigned>(dt.time().minute());
+            t.second = static_cast<unsigned>(dt.time().second());
+            t.time_type = date ? MYSQL_TIMESTAMP_DATE : MYSQL_TIMESTAMP_DATETIME;
+            value = {date ? MYSQL_TYPE_DATE : MYSQL_TYPE_DATETIME, store(&t, sizeof t), 0};
+            break;
+        }
+        default: {
+            // Straight into the storage, without a byte array of its own.
+            const QString text = v.toString();
+            QStringEncoder utf8(QStringEncoder::Utf8);
+            const std::size_t offset = m_data.size();
+            m_data.resize(offset + static_cast<std::size_t>(utf8.requiredSpace(text.size())));
+            const char* end = utf8.appendToBuffer(m_data.data() + offset, text);
+            const auto length = static_cast<std::size_t>(end - (m_data.data() + offset));
+            m_data.resize(offset + length);
+            value = {MYSQL_TYPE_STRING, offset, static_cast<unsigned long>(length)};
+        }
+        }
+    }
+    m_values.push_back(value);
+}
+
+void BoundValues::clear() {
+    m_values.clear();
+    m_data.clear();
+}
+
+MYSQL_BIND* BoundValues::binds() {
+    m_binds.assign(m_values.size(), MYSQL_BIND());
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        const Value& v = m_values[i];
+        MYSQL_BIND& b = m_binds[i];
+        b.buffer_type = static_cast<enum_field_types>(v.type);
+        if (v.type != MYSQL_TYPE_NULL) {
+            b.buffer = m_data.data() + v.offset;
+            b.buffer_length = v.length;
+        }
+    }
+    return m_binds.data();
+}
+
+int MysqlStatement::run(BoundValues& values) {
+    if ((values.size() > 0 && mysql_stmt_bind_param(m_stmt, values.binds()) != 0) ||
+        mysql_stmt_execute(m_stmt) != 0)
+        return static_cast<int>(mysql_stmt_errno(m_stmt));
+    return 0;
+}
+
+QString MysqlStatement::errorText() const {
+    return QString::fromUtf8(mysql_stmt_error(m_stmt));
 }
 
 void MysqlStatement::execute(const QVariantList& values) {
@@ -79,62 +171,10 @@ void MysqlStatement::execute(const QVariantList& values) {
         throw DataError(QStringLiteral("Statement expects %1 parameters, %2 given")
                             .arg(count)
                             .arg(values.size()));
-    std::vector<MYSQL_BIND> binds(count);
-    std::vector<long long> integers(count);
-    std::vector<double> numbers(count);
-    std::vector<MYSQL_TIME> times(count);
-    m_paramData.assign(count, QByteArray());
-    for (unsigned long i = 0; i < count; ++i) {
-        MYSQL_BIND& b = binds[i];
-        std::memset(&b, 0, sizeof b);
-        const QVariant& v = values[static_cast<int>(i)];
-        if (!v.isValid() || v.isNull()) {
-            b.buffer_type = MYSQL_TYPE_NULL;
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
-            integers[i] = v.toLongLong();
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.buffer = &integers[i];
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            numbers[i] = v.toDouble();
-            b.buffer_type = MYSQL_TYPE_DOUBLE;
-            b.buffer = &numbers[i];
-            break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime: {
-            const QDateTime dt = v.toDateTime();
-            MYSQL_TIME& t = times[i];
-            std::memset(&t, 0, sizeof t);
-            t.year = static_cast<unsigned>(dt.date().year());
-            t.month = static_cast<unsigned>(dt.date().month());
-            t.day = static_cast<unsigned>(dt.date().day());
-            t.hour = static_cast<unsigned>(dt.time().hour());
-            t.minute = static_cast<unsigned>(dt.time().minute());
-            t.second = static_cast<unsigned>(dt.time().second());
-            t.time_type =
-                v.typeId() == QMetaType::QDate ? MYSQL_TIMESTAMP_DATE : MYSQL_TIMESTAMP_DATETIME;
-            b.buffer_type = v.typeId() == QMetaType::QDate ? MYSQL_TYPE_DATE : MYSQL_TYPE_DATETIME;
-            b.buffer = &t;
-            break;
-        }
-        default:
-            m_paramData[i] = v.toString().toUtf8();
-            b.buffer_type = MYSQL_TYPE_STRING;
-            b.buffer = m_paramData[i].data();
-            b.buffer_length = static_cast<unsigned long>(m_paramData[i].size());
-        }
-    }
-    if (count > 0 && mysql_stmt_bind_param(m_stmt, binds.data()) != 0)
-        fail();
-    if (mysql_stmt_execute(m_stmt) != 0)
+    BoundValues bound;
+    for (const QVariant& v : values)
+        bound.append(v);
+    if (run(bound) != 0)
         fail();
 
     MYSQL_RES* meta = mysql_stmt_result_metadata(m_stmt);

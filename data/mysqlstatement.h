@@ -2,14 +2,41 @@
 
 #include "data/column.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <cstddef>
 #include <vector>
 
 struct st_mysql;
 struct st_mysql_stmt;
 struct st_mysql_bind;
+
+// Parameter values converted once into the client library's binary form, with the storage its
+// binds point into. A statement reads them while it executes: they stay untouched until then.
+class BoundValues {
+  public:
+    BoundValues();
+    ~BoundValues();
+    BoundValues(const BoundValues&) = delete;
+    BoundValues& operator=(const BoundValues&) = delete;
+
+    void append(const QVariant& value);
+    void clear(); // keeps the storage for the next values
+    int size() const { return static_cast<int>(m_values.size()); }
+    st_mysql_bind* binds(); // valid until the next append() or clear()
+
+  private:
+    struct Value {
+        int type;           // enum_field_types
+        std::size_t offset; // in m_data
+        unsigned long length;
+    };
+    std::size_t store(const void* data, std::size_t size);
+
+    std::vector<Value> m_values;
+    std::vector<char> m_data;
+    std::vector<st_mysql_bind> m_binds;
+};
 
 // One server-side prepared statement on the program's connection, read straight through the
 // client library: rows stream from the server into the dataset's columns without buffering the
@@ -24,6 +51,12 @@ class MysqlStatement {
     void execute(const QVariantList& values);
     qint64 affectedRows() const;
 
+    // Binds the values and executes, touching nothing but this statement and its connection:
+    // it may run on another thread while the program's thread leaves the connection alone.
+    // Returns the server's error number, 0 when it went well; errorText() gives its text.
+    int run(BoundValues& values);
+    QString errorText() const;
+
     // The result, after execute().
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
     QString fieldName(int index) const { return m_fields[index].name; }
@@ -33,6 +66,7 @@ class MysqlStatement {
     void appendTo(Column& column, int index);
 
   private:
+    [[noreturn]] void fail() const;
     struct ResultField {
         QString name;
         FieldType type;
@@ -44,7 +78,6 @@ class MysqlStatement {
         char isNull = 0;
         char error = 0;
     };
-    [[noreturn]] void fail() const;
     QVariant value(int index) const;
     double number(const ResultField& field) const;
 
@@ -52,5 +85,4 @@ class MysqlStatement {
     st_mysql_stmt* m_stmt;
     std::vector<ResultField> m_fields;
     std::vector<st_mysql_bind> m_resultBinds;
-    std::vector<QByteArray> m_paramData;
 };

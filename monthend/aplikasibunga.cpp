@@ -171,55 +171,62 @@ Written writeRows(Query& list, const QHash<QString, qint64>& balances, const QSt
     const int total = list.recordCount();
     // About a hundred updates, whatever the size of the bank.
     const int step = std::max(100, total / 100);
-    for (int row = 0; row < total; ++row) {
-        const Field bunga(&list, cBunga, row);
-        const Field adm(&list, cAdm, row);
-        const Field pajak(&list, cPajak, row);
-        const bool interest = notZero(bunga);
-        const bool fee = notZero(adm);
-        const bool tax = notZero(pajak);
-        if (interest || fee || tax) {
-            const QString cabang = Field(&list, cCabang, row).asString();
-            const QString rekening = Field(&list, cRekening, row).asString();
-            // Amounts go in as whole rupiah, as the list shows them; each balance is the one
-            // before it plus the credit minus the debit as written, starting from the
-            // account's balance of this moment, so the balances follow from the movements to
-            // the rupiah.
-            const auto current = balances.constFind(rekening);
-            if (current == balances.constEnd())
-                throw DataError(
-                    QStringLiteral("Rekening %1: saldo kosong, Proses Aplikasi Bunga dibatalkan.")
-                        .arg(rekening));
-            qint64 balance = *current;
-            ++written.accounts;
-            // One row of qinstrantab: p0, p2 to p8.
-            auto add = [&](const QString& sandi, qint64 debet, qint64 kredit) {
-                balance += (kredit - debet) * 100;
-                ++written.rows;
-                batch.add(
-                    {cabang, rekening, sandi, debet, kredit, rupiah(balance), sumberDana, userId});
-            };
-            if (interest) {
-                const qint64 amount = core::roundHalfEven(figure(bunga, "bunga", rekening));
-                add(QStringLiteral("31"), 0, amount);
-                written.bunga += amount;
+    try {
+        for (int row = 0; row < total; ++row) {
+            const Field bunga(&list, cBunga, row);
+            const Field adm(&list, cAdm, row);
+            const Field pajak(&list, cPajak, row);
+            const bool interest = notZero(bunga);
+            const bool fee = notZero(adm);
+            const bool tax = notZero(pajak);
+            if (interest || fee || tax) {
+                const QString cabang = Field(&list, cCabang, row).asString();
+                const QString rekening = Field(&list, cRekening, row).asString();
+                // Amounts go in as whole rupiah, as the list shows them; each balance is the one
+                // before it plus the credit minus the debit as written, starting from the
+                // account's balance of this moment, so the balances follow from the movements to
+                // the rupiah.
+                const auto current = balances.constFind(rekening);
+                if (current == balances.constEnd())
+                    throw DataError(
+                        QStringLiteral(
+                            "Rekening %1: saldo kosong, Proses Aplikasi Bunga dibatalkan.")
+                            .arg(rekening));
+                qint64 balance = *current;
+                ++written.accounts;
+                // One row of qinstrantab: p0, p2 to p8.
+                auto add = [&](const QString& sandi, qint64 debet, qint64 kredit) {
+                    balance += (kredit - debet) * 100;
+                    ++written.rows;
+                    batch.add({cabang, rekening, sandi, debet, kredit, rupiah(balance), sumberDana,
+                               userId});
+                };
+                if (interest) {
+                    const qint64 amount = core::roundHalfEven(figure(bunga, "bunga", rekening));
+                    add(QStringLiteral("31"), 0, amount);
+                    written.bunga += amount;
+                }
+                if (fee) {
+                    const qint64 amount = core::roundHalfEven(figure(adm, "adm", rekening));
+                    add(QStringLiteral("41"), amount, 0);
+                    written.adm += amount;
+                }
+                if (tax) {
+                    const qint64 amount = core::roundHalfEven(figure(pajak, "pajak", rekening));
+                    add(QStringLiteral("51"), amount, 0);
+                    written.pajak += amount;
+                }
             }
-            if (fee) {
-                const qint64 amount = core::roundHalfEven(figure(adm, "adm", rekening));
-                add(QStringLiteral("41"), amount, 0);
-                written.adm += amount;
-            }
-            if (tax) {
-                const qint64 amount = core::roundHalfEven(figure(pajak, "pajak", rekening));
-                add(QStringLiteral("51"), amount, 0);
-                written.pajak += amount;
+            if ((row + 1) % step == 0 || row + 1 == total) {
+                progress.setLabelText(QStringLiteral("Aplikasi Bunga: %1 dari %2 rekening")
+                                          .arg(count(row + 1), count(total)));
+                progress.setValue(row + 1);
             }
         }
-        if ((row + 1) % step == 0 || row + 1 == total) {
-            progress.setLabelText(QStringLiteral("Aplikasi Bunga: %1 dari %2 rekening")
-                                      .arg(count(row + 1), count(total)));
-            progress.setValue(row + 1);
-        }
+    } catch (...) {
+        // A statement already on its way failed first: its error is the one to show.
+        batch.wait();
+        throw;
     }
     batch.finish();
     return written;

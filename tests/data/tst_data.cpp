@@ -7,12 +7,37 @@
 #include "tests/support/fakes.h"
 #include "tests/support/testdb.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <utility>
+
+namespace {
+
+// A batch goes as the server's LOAD DATA LOCAL or (local_infile off) as multi-row inserts:
+// the inserts the program's connection has run so far.
+int insertsRun() {
+    QSqlQuery q(Connection::instance().database());
+    q.exec("SHOW SESSION STATUS LIKE 'Com_insert'");
+    return q.next() ? q.value(1).toInt() : -1;
+}
+// The server's setting for one case; a cluster has one per node, so there only ON.
+bool cluster() {
+    return Config::instance().bpr.hosts.size() > 1;
+}
+struct LocalInfile {
+    LocalInfile(TestDb& db, bool on) : db(db) {
+        db.exec(QString("SET GLOBAL local_infile = %1").arg(on ? "ON" : "OFF"));
+    }
+    ~LocalInfile() { db.exec("SET GLOBAL local_infile = ON"); }
+    TestDb& db;
+};
+
+} // namespace
 
 class TestData : public QObject {
     Q_OBJECT
@@ -93,31 +118,47 @@ class TestData : public QObject {
         QCOMPARE(start < 0 ? QString() : sql.mid(start), list);
     }
 
-    // Rows handed to a batch arrive whole and in order, however they fall into statements.
+    // Rows handed to a batch arrive whole and in order, however they fall into statements,
+    // whether the server loads them or takes them as inserts.
     void insertBatch_data() {
-        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("loadData");
+        QTest::addColumn<int>("statements"); // full ones
+        QTest::addColumn<int>("extra");      // rows after them
         QTest::addColumn<bool>("finished");
-        QTest::newRow("none") << 0 << true;
-        QTest::newRow("one") << 1 << true;
-        QTest::newRow("one full statement") << 250 << true;
-        QTest::newRow("one more than a statement") << 251 << true;
-        QTest::newRow("several statements") << 600 << true;
-        QTest::newRow("not finished: only whole statements") << 600 << false;
+        for (const bool load : {true, false}) {
+            const char* way = load ? "load data: " : "inserts: ";
+            QTest::addRow("%snone", way) << load << 0 << 0 << true;
+            QTest::addRow("%sone", way) << load << 0 << 1 << true;
+            QTest::addRow("%sone full statement", way) << load << 1 << 0 << true;
+            QTest::addRow("%sone more than a statement", way) << load << 1 << 1 << true;
+            QTest::addRow("%sseveral statements", way) << load << 2 << 100 << true;
+            QTest::addRow("%snot finished: only whole statements", way)
+                << load << 2 << 100 << false;
+        }
     }
     void insertBatch() {
-        QFETCH(int, rows);
+        QFETCH(bool, loadData);
+        QFETCH(int, statements);
+        QFETCH(int, extra);
         QFETCH(bool, finished);
+        if (!loadData && cluster())
+            QSKIP("local_infile is a setting of each node");
+        LocalInfile infile(*db, loadData);
         Query ins("ins");
         // A table the program writes in batches: it holds the rights for it.
         ins.setSql({"insert into harian(kode, uraian)", "values (:kode, :nama)"});
+        const int insertsBefore = insertsRun();
+        int rows = 0;
         {
             InsertBatch batch(ins);
+            rows = statements * batch.rowsPerStatement() + extra;
             for (int i = 0; i < rows; ++i)
-                batch.add({QString("K%1").arg(i, 4, 10, QChar('0')),
-                           QString("akun K%1").arg(i, 4, 10, QChar('0'))});
+                batch.add({QString("K%1").arg(i, 5, 10, QChar('0')),
+                           QString("akun K%1").arg(i, 5, 10, QChar('0'))});
             if (finished)
                 batch.finish();
         }
+        QCOMPARE(insertsRun() > insertsBefore, !loadData && rows > 0);
         // Unfinished, the rows still waiting are dropped; what was sent is a first part.
         const int written = db->count("harian");
         if (finished)
@@ -126,12 +167,102 @@ class TestData : public QObject {
             QVERIFY(written < rows);
         if (written > 0) {
             QCOMPARE(db->scalar("SELECT MAX(kode) FROM harian").toString(),
-                     QString("K%1").arg(written - 1, 4, 10, QChar('0')));
+                     QString("K%1").arg(written - 1, 5, 10, QChar('0')));
             QCOMPARE(db->scalar("SELECT COUNT(*) FROM harian WHERE uraian <> "
                                 "CONCAT('akun ', kode)")
                          .toInt(),
                      0);
         }
+    }
+
+    // Every value is stored as it was given, however the batch sends it.
+    void insertBatchKeepsValues_data() {
+        QTest::addColumn<bool>("loadData");
+        QTest::addColumn<QVariant>("uraian");
+        QTest::addColumn<QVariant>("debet");
+        QTest::addColumn<QString>("stored"); // uraian|debet as the server gives them back
+        const QVariant none;
+        for (const bool load : {true, false}) {
+            const char* way = load ? "load data: " : "inserts: ";
+            QTest::addRow("%splain", way)
+                << load << QVariant("Setoran") << QVariant(1500) << "Setoran|1500.0000";
+            QTest::addRow("%stab, line end, backslash", way)
+                << load << QVariant("a\tb\nc\\d\\") << QVariant(-7) << "a\tb\nc\\d\\|-7.0000";
+            QTest::addRow("%sthe null marker as text", way)
+                << load << QVariant("\\N") << QVariant(0) << "\\N|0.0000";
+            QTest::addRow("%sempty text is not null", way)
+                << load << QVariant("") << QVariant(1) << "|1.0000";
+            QTest::addRow("%snull", way) << load << none << none << "NULL|0.0000";
+            QTest::addRow("%squotes and letters", way)
+                << load << QVariant("O'Neil \"Bu Sri\" é ½") << QVariant("8333.33")
+                << "O'Neil \"Bu Sri\" é ½|8333.3300";
+            QTest::addRow("%scents as a double", way)
+                << load << QVariant("x") << QVariant(1234.5678) << "x|1234.5678";
+            QTest::addRow("%sa large whole number", way)
+                << load << QVariant("y") << QVariant(qint64(3000000000)) << "y|3000000000.0000";
+        }
+    }
+    void insertBatchKeepsValues() {
+        QFETCH(bool, loadData);
+        QFETCH(QVariant, uraian);
+        QFETCH(QVariant, debet);
+        QFETCH(QString, stored);
+        if (!loadData && cluster())
+            QSKIP("local_infile is a setting of each node");
+        LocalInfile infile(*db, loadData);
+        Query ins("ins");
+        // The text first: an empty one is then the batch's first value.
+        ins.setSql({"insert into harian(uraian, kode, debet)", "values (:uraian, :kode, :debet)"});
+        {
+            InsertBatch batch(ins);
+            batch.add({uraian, "K1", debet.isNull() ? QVariant(0) : debet});
+            batch.finish();
+        }
+        const QList<QSqlRecord> rows = db->records("SELECT uraian, debet FROM harian");
+        QCOMPARE(rows.size(), 1);
+        const QVariant text = rows[0].value(0);
+        QCOMPARE((text.isNull() ? QString("NULL") : text.toString()) + "|" +
+                     rows[0].value(1).toString(),
+                 stored);
+    }
+
+    // A value the column cannot hold stops the batch with the server's error, as an insert
+    // would: never a row cut short.
+    void insertBatchRefusesWhatDoesNotFit_data() {
+        QTest::addColumn<bool>("loadData");
+        QTest::addColumn<QString>("kode");
+        QTest::addColumn<QString>("debet");
+        for (const bool load : {true, false}) {
+            const char* way = load ? "load data: " : "inserts: ";
+            QTest::addRow("%stext too long", way) << load << QString(31, 'K') << "1";
+            QTest::addRow("%snot a number", way) << load << "K2"
+                                                 << "12x";
+        }
+    }
+    void insertBatchRefusesWhatDoesNotFit() {
+        QFETCH(bool, loadData);
+        QFETCH(QString, kode);
+        QFETCH(QString, debet);
+        if (!loadData && cluster())
+            QSKIP("local_infile is a setting of each node");
+        LocalInfile infile(*db, loadData);
+        Query ins("ins");
+        ins.setSql({"insert into harian(kode, debet)", "values (:kode, :debet)"});
+        Connection& connection = Connection::instance();
+        connection.transaction();
+        int code = 0;
+        try {
+            InsertBatch batch(ins);
+            batch.add({"K1", "1"});
+            batch.add({kode, debet});
+            batch.finish();
+            connection.commit();
+        } catch (const DataError& e) {
+            code = e.code();
+            connection.rollback();
+        }
+        QVERIFY(code != 0);
+        QCOMPARE(db->count("harian"), 0);
     }
 
     void insertBatchNeedsOneRowOfValues() {
