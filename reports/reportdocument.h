@@ -3,6 +3,7 @@
 #include "reports/reportengine.h"
 #include "reports/reportfile.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFont>
 #include <QGlyphRun>
@@ -25,7 +26,9 @@ class QPrinter;
 // rows in the report's order, and pages are broken in order, a slice of lines at a time, the
 // rows read as the layout reaches them and the group and grand totals summed on the way, so
 // that the first page shows before the last row is read. Pages are painted straight onto the
-// device one after the other; nothing of a page is kept once it is painted.
+// device one after the other; nothing of a page is kept once it is painted. Printing and the
+// PDF place the texts of the next few pages on a thread of their own while the writer takes
+// the page before them.
 class ReportDocument {
   public:
     // After each page written: the page (from 1) and the number of pages; false cancels.
@@ -120,7 +123,22 @@ class ReportDocument {
     };
 
     struct Style;  // fonts, metrics and column positions
+    struct Glyphs; // the raw fonts one thread measures texts with
     struct Source; // the open read of the rows
+    class PagesAhead;
+
+    // What a page shows below its header and above its footer: the shaded lines, every text
+    // placed, and where its signatures stand.
+    struct Shade {
+        QRectF rect;
+        QColor color;
+    };
+    struct PlacedPage {
+        int page = 0;
+        QVector<Shade> shades;
+        QVector<PlacedText> texts;
+        QRectF signatures; // empty when the page has none
+    };
 
     QStringList titles() const;
     QString printedAt() const;
@@ -146,10 +164,12 @@ class ReportDocument {
     QVector<Cell> cellsOf(const Line& line) const;
     QString lineText(const Line& line) const; // its cells separated by tabs
     qreal lineHeight(const Line& line) const;
-    void paintLine(QPainter& painter, const Line& line, qreal y, qreal height) const;
-    // Where each text of the line goes; paintLine() draws there, placedTexts() tells.
-    void placeLine(const Line& line, qreal y,
-                   const std::function<void(const PlacedText&)>& place) const;
+    // Where each text of the line goes, measured with `glyphs`: a laid-out page is placed on
+    // any thread, each with glyphs of its own; the runs draw with the document's fonts.
+    void placeLine(const Line& line, qreal y, const Glyphs& glyphs,
+                   QVector<PlacedText>& texts) const;
+    PlacedPage placePage(int page, const Glyphs& glyphs) const;
+    void paintPlaced(QPainter& painter, const PlacedPage& placed) const;
     int lineCount(int page) const;
     int paintPages(QPagedPaintDevice* device, const Progress& progress);
 
