@@ -127,6 +127,21 @@ Fitted fitted(const QRawFont& font, const QString& text, qreal room) {
     return cut;
 }
 
+const qreal smallPoints = 7.5; // the printing time and the footer
+// A text on one line as wide as the page, its baseline at `baseline`: at the left, the centre
+// or the right.
+ReportDocument::PlacedRun alignedRun(const QRawFont& measure, const QRawFont& draw,
+                                     const QString& text, qreal baseline, qreal width,
+                                     Qt::Alignment align) {
+    qreal advance = 0;
+    QGlyphRun run = glyphRun(measure, text, &advance);
+    run.setRawFont(draw);
+    const qreal x = align & Qt::AlignRight     ? width - advance
+                    : align & Qt::AlignHCenter ? (width - advance) / 2
+                                               : 0;
+    return {QPointF(x, baseline), run};
+}
+
 const qreal paddingV = 1.5 * pt;
 const qreal paddingH = 4 * pt;
 const QColor darkShade(210, 210, 210);
@@ -140,9 +155,11 @@ const QString signatureLine = QStringLiteral("\n\n\n\n(________________________)
 struct ReportDocument::Glyphs {
     explicit Glyphs(qreal points)
         : plain(QRawFont::fromFont(reportFont(points))),
-          bold(QRawFont::fromFont(reportFont(points, true))) {}
+          bold(QRawFont::fromFont(reportFont(points, true))),
+          small(QRawFont::fromFont(reportFont(smallPoints))) {}
     const QRawFont plain;
     const QRawFont bold;
+    const QRawFont small; // the footer's
 };
 
 struct ReportDocument::Style {
@@ -173,8 +190,9 @@ struct ReportDocument::Style {
     const QFont branch = reportFont(9);
     const QFont title = reportFont(12, true);
     const QFont subtitle = reportFont(9);
-    const QFont small = reportFont(7.5);
-    const qreal points; // of the lines' texts
+    const QFont small = reportFont(smallPoints);
+    const qreal smallAscent = QFontMetricsF(small).ascent(); // read on the placing thread too
+    const qreal points;                                      // of the lines' texts
     const QFont plain;
     const QFont bold;
     const QFontMetricsF plainMetrics; // on the document's thread only, as the fonts
@@ -188,7 +206,8 @@ struct ReportDocument::Style {
     qreal headerHeight = 0; // the column headings start below it
     qreal bodyTop = 0;      // below the column headings
     qreal footerTop = 0;
-    QVector<qreal> left; // of each column, then the right edge
+    QVector<qreal> left;      // of each column, then the right edge
+    QVector<PlacedRun> frame; // the texts every page repeats, shaped once
 };
 
 ReportDocument::ReportDocument(const QString& reportFile, const reports::Formulas& formulas)
@@ -201,6 +220,7 @@ ReportDocument::ReportDocument(const QString& reportFile, const reports::Formula
     m_grandSums = QVector<double>(m_file.columns.size(), 0);
     m_style = std::make_unique<Style>(m_file, paintRect());
     m_style->bodyTop = m_style->headerHeight + lineHeight(Line{LineKind::Headings, 0});
+    m_style->frame = frameRuns();
     if (m_file.query.isEmpty())
         readTable();
     else
@@ -614,6 +634,8 @@ ReportDocument::PlacedPage ReportDocument::placePage(int page, const Glyphs& gly
         placeLine(line, y, glyphs, placed.texts);
     };
     place(Line{LineKind::Headings, 0}, s.headerHeight, s.bodyTop - s.headerHeight);
+    placed.pageNumber = alignedRun(glyphs.small, s.glyphs.small, pageNumberText(page),
+                                   s.footerTop + 5 * pt + s.smallAscent, s.width, Qt::AlignRight);
     qreal y = s.bodyTop;
     const int first = m_pageStarts[page];
     for (int i = first; i < first + lineCount(page); ++i) {
@@ -624,9 +646,34 @@ ReportDocument::PlacedPage ReportDocument::placePage(int page, const Glyphs& gly
 }
 
 QVector<ReportDocument::PlacedText> ReportDocument::placedTexts(int page) {
+    return placedPage(page).texts;
+}
+
+ReportDocument::PlacedPage ReportDocument::placedPage(int page) {
     if (!layOutTo(page))
         return {};
-    return placePage(page, m_style->glyphs).texts;
+    return placePage(page, m_style->glyphs);
+}
+
+QVector<ReportDocument::PlacedRun> ReportDocument::frameRuns() const {
+    const Style& s = *m_style;
+    QVector<PlacedRun> runs;
+    auto add = [&](const QFont& font, qreal top, Qt::Alignment align, const QString& text) {
+        const QRawFont raw = QRawFont::fromFont(font);
+        runs << alignedRun(raw, raw, text, top + QFontMetricsF(font).ascent(), s.width, align);
+    };
+    add(s.bank, 0, Qt::AlignLeft, m_file.bank);
+    add(s.small, 0, Qt::AlignRight, printedAt());
+    add(s.branch, Style::height(s.bank), Qt::AlignLeft, expand(m_file.branch));
+    qreal y = Style::height(s.bank) + Style::height(s.branch) + 4 * pt;
+    const QStringList titleLines = titles();
+    for (int i = 0; i < titleLines.size(); ++i) {
+        const QFont& font = i == 0 ? s.title : s.subtitle;
+        add(font, y, Qt::AlignHCenter, titleLines[i]);
+        y += Style::height(font);
+    }
+    add(s.small, s.footerTop + 5 * pt, Qt::AlignLeft, titleLines.value(0));
+    return runs;
 }
 
 bool ReportDocument::layOutTo(int page) {
@@ -643,27 +690,15 @@ void ReportDocument::paintPage(QPainter& painter, int page) {
 
 void ReportDocument::paintPlaced(QPainter& painter, const PlacedPage& placed) const {
     const Style& s = *m_style;
-    auto text = [&](const QFont& font, qreal y, Qt::Alignment align, const QString& line) {
-        painter.setFont(font);
-        painter.drawText(QRectF(0, y, s.width, Style::height(font)), align | Qt::AlignVCenter,
-                         line);
-    };
     auto rule = [&](qreal y, qreal width) {
         painter.setPen(QPen(Qt::black, width * pt));
         painter.drawLine(QPointF(0, y), QPointF(s.width, y));
         painter.setPen(Qt::black);
     };
     painter.setPen(Qt::black);
-    text(s.bank, 0, Qt::AlignLeft, m_file.bank);
-    text(s.small, 0, Qt::AlignRight, printedAt());
-    text(s.branch, Style::height(s.bank), Qt::AlignLeft, expand(m_file.branch));
-    qreal y = Style::height(s.bank) + Style::height(s.branch) + 4 * pt;
-    const QStringList titleLines = titles();
-    for (int i = 0; i < titleLines.size(); ++i) {
-        const QFont& font = i == 0 ? s.title : s.subtitle;
-        text(font, y, Qt::AlignHCenter, titleLines[i]);
-        y += Style::height(font);
-    }
+    for (const PlacedRun& frame : s.frame)
+        painter.drawGlyphRun(frame.origin, frame.run);
+    painter.drawGlyphRun(placed.pageNumber.origin, placed.pageNumber.run);
     rule(s.headerHeight - 5 * pt, 1);
 
     for (const Shade& shade : placed.shades)
@@ -682,8 +717,6 @@ void ReportDocument::paintPlaced(QPainter& painter, const PlacedPage& placed) co
     }
 
     rule(s.footerTop + 3 * pt, 0.5);
-    text(s.small, s.footerTop + 5 * pt, Qt::AlignLeft, titleLines.value(0));
-    text(s.small, s.footerTop + 5 * pt, Qt::AlignRight, pageNumberText(placed.page));
 }
 
 // The pages placed on a thread of their own, a few ahead of the painting: the writer takes one

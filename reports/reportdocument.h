@@ -95,6 +95,27 @@ class ReportDocument {
     };
     QVector<PlacedText> placedTexts(int page);
 
+    // A page with all it shows placed: what print and PDF hand to the device, page after page.
+    struct Shade {
+        QRectF rect;
+        QColor color;
+    };
+    struct PlacedRun {
+        QPointF origin;
+        QGlyphRun run;
+    };
+    struct PlacedPage {
+        int page = 0;
+        QVector<Shade> shades;
+        QVector<PlacedText> texts;
+        PlacedRun pageNumber;
+        QRectF signatures; // empty when the page has none
+    };
+    // Laid out up to the page first; an empty page when there is no such page.
+    PlacedPage placedPage(int page);
+    // Paints a placed page at the top left of the painter's page, in layout units.
+    void paintPlaced(QPainter& painter, const PlacedPage& placed) const;
+
   private:
     enum class LineKind {
         Headings, // the column headings on top of every page
@@ -127,19 +148,6 @@ class ReportDocument {
     struct Source; // the open read of the rows
     class PagesAhead;
 
-    // What a page shows below its header and above its footer: the shaded lines, every text
-    // placed, and where its signatures stand.
-    struct Shade {
-        QRectF rect;
-        QColor color;
-    };
-    struct PlacedPage {
-        int page = 0;
-        QVector<Shade> shades;
-        QVector<PlacedText> texts;
-        QRectF signatures; // empty when the page has none
-    };
-
     QStringList titles() const;
     QString printedAt() const;
     QString expand(QString text, const QString& value = {}) const;
@@ -169,7 +177,8 @@ class ReportDocument {
     void placeLine(const Line& line, qreal y, const Glyphs& glyphs,
                    QVector<PlacedText>& texts) const;
     PlacedPage placePage(int page, const Glyphs& glyphs) const;
-    void paintPlaced(QPainter& painter, const PlacedPage& placed) const;
+    // The header's and footer's texts that every page repeats, shaped once.
+    QVector<PlacedRun> frameRuns() const;
     int lineCount(int page) const;
     int paintPages(QPagedPaintDevice* device, const Progress& progress);
 
