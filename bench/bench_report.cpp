@@ -3,8 +3,9 @@
 //     the bank, as "Cetak" of the consolidated window stages it), limit 0.5 s from the engine's
 //     fourth call to page 1 painted
 //   2 the whole of that report exported as PDF, with pages per second, against its limit: the
-//     same pages' glyph runs, laid out and kept beforehand, drawn straight onto a QPdfWriter
-//     (no rows read, no layout; the header, footer and shading left out), at most 1.2x
+//     same pages placed and kept beforehand (every glyph run, shade and rule of the header,
+//     body and footer), drawn straight onto a QPdfWriter (no rows read, no layout, no
+//     shaping), at most 1.2x
 //   3 first page of the branch daily list (tabcabT.rpt) at 2,000 rows, limit 0.3 s
 //   4 the report of case 2 saved as a spreadsheet ("Simpan Excel"), limit the PDF's time
 // Each case runs in a process of its own, so that the peak memory it reports is its own.
@@ -133,18 +134,18 @@ int exportReport(const QString& mode, const QString& report, const QString& fold
     return 0;
 }
 
-// Child: the limit of the PDF: every page's glyph runs at their places, kept in memory, then
-// timed while drawn onto a writer set up as the report's. Reports, as its first figure, the
-// time the rows took to be read, laid out and placed.
+// Child: the limit of the PDF: every page placed (its glyph runs at their places), kept in
+// memory, then timed while drawn onto a writer set up as the report's. Reports, as its first
+// figure, the time the rows took to be read, laid out and placed.
 int pdfLimit(const QString& report, const QString& folder) {
     QElapsedTimer timer;
     timer.start();
     ReportDocument document(reports::resolveReportPath(programPath(report)));
     document.layOutAll();
     const int pages = document.pageCount();
-    QVector<QVector<ReportDocument::PlacedText>> texts(pages);
+    std::vector<ReportDocument::PlacedPage> placedPages;
     for (int p = 0; p < pages; ++p)
-        texts[p] = document.placedTexts(p);
+        placedPages.push_back(document.placedPage(p));
     // The writer's page buffers kept on the heap, as the report's own painting keeps them.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
@@ -161,8 +162,7 @@ int pdfLimit(const QString& report, const QString& folder) {
         for (int p = 0; p < pages; ++p) {
             if (p > 0)
                 writer.newPage();
-            for (const ReportDocument::PlacedText& text : std::as_const(texts[p]))
-                painter.drawGlyphRun(text.origin, text.run);
+            document.paintPlaced(painter, placedPages[p]);
         }
     }
     file.close();
@@ -219,9 +219,10 @@ int drive(const QString& database, const QString& keptPdf) {
                             .arg(int(limit[3]))
                             .arg(int(f[3])));
     result("report 2 consolidated nominative list as PDF", f[2], limit[2],
-           QStringLiteral("%1 pages, %2 pages/s; read before it in %3 s; peak %4 MB; limit: "
-                          "the same glyph runs straight onto QPdfWriter, %5 pages/s, read, laid "
-                          "out and placed before it in %6 s")
+           QStringLiteral(
+               "%1 pages, %2 pages/s; read before it in %3 s; peak %4 MB; limit: "
+               "the same pages placed beforehand, straight onto QPdfWriter, %5 pages/s, read, laid "
+               "out and placed before it in %6 s")
                .arg(int(f[3]))
                .arg(f[3] / f[2], 0, 'f', 0)
                .arg(f[0], 0, 'f', 2)

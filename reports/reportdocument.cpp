@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QLocale>
+#include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -22,8 +23,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QWaitCondition>
 #include <atomic>
+#include <deque>
+#include <exception>
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
@@ -121,6 +127,21 @@ Fitted fitted(const QRawFont& font, const QString& text, qreal room) {
     return cut;
 }
 
+const qreal smallPoints = 7.5; // the printing time and the footer
+// A text on one line as wide as the page, its baseline at `baseline`: at the left, the centre
+// or the right.
+ReportDocument::PlacedRun alignedRun(const QRawFont& measure, const QRawFont& draw,
+                                     const QString& text, qreal baseline, qreal width,
+                                     Qt::Alignment align) {
+    qreal advance = 0;
+    QGlyphRun run = glyphRun(measure, text, &advance);
+    run.setRawFont(draw);
+    const qreal x = align & Qt::AlignRight     ? width - advance
+                    : align & Qt::AlignHCenter ? (width - advance) / 2
+                                               : 0;
+    return {QPointF(x, baseline), run};
+}
+
 const qreal paddingV = 1.5 * pt;
 const qreal paddingH = 4 * pt;
 const QColor darkShade(210, 210, 210);
@@ -129,12 +150,25 @@ const QString signatureLine = QStringLiteral("\n\n\n\n(________________________)
 
 } // namespace
 
+// The raw fonts of the lines' texts, made on the thread that measures with them: a font engine
+// and its caches belong to the thread that made them.
+struct ReportDocument::Glyphs {
+    explicit Glyphs(qreal points)
+        : plain(QRawFont::fromFont(reportFont(points))),
+          bold(QRawFont::fromFont(reportFont(points, true))),
+          small(QRawFont::fromFont(reportFont(smallPoints))) {}
+    const QRawFont plain;
+    const QRawFont bold;
+    const QRawFont small; // the footer's
+};
+
 struct ReportDocument::Style {
     Style(const ReportFile& file, const QRectF& area)
         // Landscape lists carry many columns: a size smaller keeps a row on one line.
-        : plain(reportFont(file.landscape ? 7 : 8)), bold(reportFont(plain.pixelSize() / pt, true)),
-          plainMetrics(plain), boldMetrics(bold), plainGlyphs(QRawFont::fromFont(plain)),
-          boldGlyphs(QRawFont::fromFont(bold)), width(area.width()) {
+        : points(file.landscape ? 7 : 8), plain(reportFont(points)), bold(reportFont(points, true)),
+          plainMetrics(plain), plainAscent(plainMetrics.ascent()),
+          boldAscent(QFontMetricsF(bold).ascent()), plainHeight(plainMetrics.height()),
+          boldHeight(QFontMetricsF(bold).height()), glyphs(points), width(area.width()) {
         qreal y = height(bank) + height(branch) + 4 * pt;
         for (int i = 0; i < file.titles.size(); ++i)
             y += height(i == 0 ? title : subtitle);
@@ -156,18 +190,24 @@ struct ReportDocument::Style {
     const QFont branch = reportFont(9);
     const QFont title = reportFont(12, true);
     const QFont subtitle = reportFont(9);
-    const QFont small = reportFont(7.5);
+    const QFont small = reportFont(smallPoints);
+    const qreal smallAscent = QFontMetricsF(small).ascent(); // read on the placing thread too
+    const qreal points;                                      // of the lines' texts
     const QFont plain;
     const QFont bold;
-    const QFontMetricsF plainMetrics;
-    const QFontMetricsF boldMetrics;
-    const QRawFont plainGlyphs;
-    const QRawFont boldGlyphs;
+    const QFontMetricsF plainMetrics; // on the document's thread only, as the fonts
+    // The lines' metrics, read on the placing thread too.
+    const qreal plainAscent;
+    const qreal boldAscent;
+    const qreal plainHeight;
+    const qreal boldHeight;
+    const Glyphs glyphs; // the document's thread's, and the fonts every run is drawn with
     const qreal width;
     qreal headerHeight = 0; // the column headings start below it
     qreal bodyTop = 0;      // below the column headings
     qreal footerTop = 0;
-    QVector<qreal> left; // of each column, then the right edge
+    QVector<qreal> left;      // of each column, then the right edge
+    QVector<PlacedRun> frame; // the texts every page repeats, shaped once
 };
 
 ReportDocument::ReportDocument(const QString& reportFile, const reports::Formulas& formulas)
@@ -180,6 +220,7 @@ ReportDocument::ReportDocument(const QString& reportFile, const reports::Formula
     m_grandSums = QVector<double>(m_file.columns.size(), 0);
     m_style = std::make_unique<Style>(m_file, paintRect());
     m_style->bodyTop = m_style->headerHeight + lineHeight(Line{LineKind::Headings, 0});
+    m_style->frame = frameRuns();
     if (m_file.query.isEmpty())
         readTable();
     else
@@ -503,7 +544,7 @@ qreal ReportDocument::lineHeight(const Line& line) const {
     }
     // Every other line is one line high: a text too long for its column is cut with "…".
     const bool bold = line.kind != LineKind::Detail && line.kind != LineKind::Empty;
-    return (bold ? s.boldMetrics : s.plainMetrics).height() + 2 * paddingV;
+    return (bold ? s.boldHeight : s.plainHeight) + 2 * paddingV;
 }
 
 bool ReportDocument::layOut(int lines) {
@@ -551,60 +592,88 @@ QString ReportDocument::pageNumberText(int page) const {
              isLaidOut() ? locale.toString(pageCount()) : QStringLiteral("\u2026"));
 }
 
-void ReportDocument::paintLine(QPainter& painter, const Line& line, qreal y, qreal height) const {
-    const Style& s = *m_style;
-    if (line.kind == LineKind::Signatures) {
-        const int boxes = m_file.signatures.size();
-        const qreal top = y + 2 * s.plainMetrics.lineSpacing() + paddingV;
-        painter.setFont(s.plain);
-        for (int c = 0; c < boxes; ++c)
-            painter.drawText(QRectF(s.width * c / boxes, top, s.width / boxes, height),
-                             Qt::AlignHCenter | Qt::AlignTop, m_file.signatures[c] + signatureLine);
-        return;
-    }
-    const bool plain = line.kind == LineKind::Detail || line.kind == LineKind::Empty;
-    const QColor shade = line.kind == LineKind::Headings || line.kind == LineKind::GrandTotal
-                             ? darkShade
-                         : plain ? QColor()
-                                 : lightShade;
-    if (shade.isValid())
-        painter.fillRect(QRectF(0, y, s.width, height), shade);
-    placeLine(line, y,
-              [&painter](const PlacedText& text) { painter.drawGlyphRun(text.origin, text.run); });
-}
-
-void ReportDocument::placeLine(const Line& line, qreal y,
-                               const std::function<void(const PlacedText&)>& place) const {
+void ReportDocument::placeLine(const Line& line, qreal y, const Glyphs& glyphs,
+                               QVector<PlacedText>& texts) const {
     const Style& s = *m_style;
     const bool plain = line.kind == LineKind::Detail || line.kind == LineKind::Empty;
-    const QRawFont& glyphs = plain ? s.plainGlyphs : s.boldGlyphs;
-    const qreal baseline = y + paddingV + (plain ? s.plainMetrics : s.boldMetrics).ascent();
+    const QRawFont& measure = plain ? glyphs.plain : glyphs.bold;
+    const QRawFont& draw = plain ? s.glyphs.plain : s.glyphs.bold;
+    const qreal baseline = y + paddingV + (plain ? s.plainAscent : s.boldAscent);
     for (const Cell& cell : cellsOf(line)) {
         if (cell.text.isEmpty())
             continue;
         const QRectF bounds(QPointF(s.left[cell.first] + paddingH, y),
                             QPointF(s.left[cell.last + 1] - paddingH, y + lineHeight(line)));
-        Fitted fit = fitted(glyphs, cell.text, bounds.width());
+        Fitted fit = fitted(measure, cell.text, bounds.width());
+        fit.run.setRawFont(draw); // the same face and size: the painting thread's engine
         const QPointF origin(cell.right ? bounds.right() - fit.advance : bounds.left(), baseline);
-        place({std::move(fit.text), cell.text, plain ? s.plain : s.bold, origin, bounds,
-               line.kind == LineKind::Headings, cell.right, std::move(fit.run)});
+        texts << PlacedText{std::move(fit.text),
+                            cell.text,
+                            plain ? s.plain : s.bold,
+                            origin,
+                            bounds,
+                            line.kind == LineKind::Headings,
+                            cell.right,
+                            std::move(fit.run)};
     }
 }
 
-QVector<ReportDocument::PlacedText> ReportDocument::placedTexts(int page) {
-    QVector<PlacedText> out;
-    if (!layOutTo(page))
-        return out;
-    auto collect = [&out](const PlacedText& text) { out << text; };
-    placeLine(Line{LineKind::Headings, 0}, m_style->headerHeight, collect);
-    qreal y = m_style->bodyTop;
+ReportDocument::PlacedPage ReportDocument::placePage(int page, const Glyphs& glyphs) const {
+    const Style& s = *m_style;
+    PlacedPage placed;
+    placed.page = page;
+    auto place = [&](const Line& line, qreal y, qreal height) {
+        if (line.kind == LineKind::Signatures) {
+            placed.signatures = QRectF(0, y, s.width, height);
+            return;
+        }
+        if (line.kind == LineKind::Headings || line.kind == LineKind::GrandTotal)
+            placed.shades << Shade{QRectF(0, y, s.width, height), darkShade};
+        else if (line.kind == LineKind::GroupHeading || line.kind == LineKind::GroupTotal)
+            placed.shades << Shade{QRectF(0, y, s.width, height), lightShade};
+        placeLine(line, y, glyphs, placed.texts);
+    };
+    place(Line{LineKind::Headings, 0}, s.headerHeight, s.bodyTop - s.headerHeight);
+    placed.pageNumber = alignedRun(glyphs.small, s.glyphs.small, pageNumberText(page),
+                                   s.footerTop + 5 * pt + s.smallAscent, s.width, Qt::AlignRight);
+    qreal y = s.bodyTop;
     const int first = m_pageStarts[page];
     for (int i = first; i < first + lineCount(page); ++i) {
-        if (m_lines[i].kind != LineKind::Signatures)
-            placeLine(m_lines[i], y, collect);
+        place(m_lines[i], y, m_heights[i]);
         y += m_heights[i];
     }
-    return out;
+    return placed;
+}
+
+QVector<ReportDocument::PlacedText> ReportDocument::placedTexts(int page) {
+    return placedPage(page).texts;
+}
+
+ReportDocument::PlacedPage ReportDocument::placedPage(int page) {
+    if (!layOutTo(page))
+        return {};
+    return placePage(page, m_style->glyphs);
+}
+
+QVector<ReportDocument::PlacedRun> ReportDocument::frameRuns() const {
+    const Style& s = *m_style;
+    QVector<PlacedRun> runs;
+    auto add = [&](const QFont& font, qreal top, Qt::Alignment align, const QString& text) {
+        const QRawFont raw = QRawFont::fromFont(font);
+        runs << alignedRun(raw, raw, text, top + QFontMetricsF(font).ascent(), s.width, align);
+    };
+    add(s.bank, 0, Qt::AlignLeft, m_file.bank);
+    add(s.small, 0, Qt::AlignRight, printedAt());
+    add(s.branch, Style::height(s.bank), Qt::AlignLeft, expand(m_file.branch));
+    qreal y = Style::height(s.bank) + Style::height(s.branch) + 4 * pt;
+    const QStringList titleLines = titles();
+    for (int i = 0; i < titleLines.size(); ++i) {
+        const QFont& font = i == 0 ? s.title : s.subtitle;
+        add(font, y, Qt::AlignHCenter, titleLines[i]);
+        y += Style::height(font);
+    }
+    add(s.small, s.footerTop + 5 * pt, Qt::AlignLeft, titleLines.value(0));
+    return runs;
 }
 
 bool ReportDocument::layOutTo(int page) {
@@ -616,42 +685,111 @@ bool ReportDocument::layOutTo(int page) {
 void ReportDocument::paintPage(QPainter& painter, int page) {
     if (!layOutTo(page))
         return;
+    paintPlaced(painter, placePage(page, m_style->glyphs));
+}
+
+void ReportDocument::paintPlaced(QPainter& painter, const PlacedPage& placed) const {
     const Style& s = *m_style;
-    auto text = [&](const QFont& font, qreal y, Qt::Alignment align, const QString& line) {
-        painter.setFont(font);
-        painter.drawText(QRectF(0, y, s.width, Style::height(font)), align | Qt::AlignVCenter,
-                         line);
-    };
     auto rule = [&](qreal y, qreal width) {
         painter.setPen(QPen(Qt::black, width * pt));
         painter.drawLine(QPointF(0, y), QPointF(s.width, y));
         painter.setPen(Qt::black);
     };
     painter.setPen(Qt::black);
-    text(s.bank, 0, Qt::AlignLeft, m_file.bank);
-    text(s.small, 0, Qt::AlignRight, printedAt());
-    text(s.branch, Style::height(s.bank), Qt::AlignLeft, expand(m_file.branch));
-    qreal y = Style::height(s.bank) + Style::height(s.branch) + 4 * pt;
-    const QStringList titleLines = titles();
-    for (int i = 0; i < titleLines.size(); ++i) {
-        const QFont& font = i == 0 ? s.title : s.subtitle;
-        text(font, y, Qt::AlignHCenter, titleLines[i]);
-        y += Style::height(font);
-    }
+    for (const PlacedRun& frame : s.frame)
+        painter.drawGlyphRun(frame.origin, frame.run);
+    painter.drawGlyphRun(placed.pageNumber.origin, placed.pageNumber.run);
     rule(s.headerHeight - 5 * pt, 1);
 
-    paintLine(painter, Line{LineKind::Headings, 0}, s.headerHeight, s.bodyTop - s.headerHeight);
-    y = s.bodyTop;
-    const int first = m_pageStarts[page];
-    for (int i = first; i < first + lineCount(page); ++i) {
-        paintLine(painter, m_lines[i], y, m_heights[i]);
-        y += m_heights[i];
+    for (const Shade& shade : placed.shades)
+        painter.fillRect(shade.rect, shade.color);
+    for (const PlacedText& placedText : placed.texts)
+        painter.drawGlyphRun(placedText.origin, placedText.run);
+    if (!placed.signatures.isEmpty()) {
+        // A line of space after the totals, then each role above its name line.
+        const int boxes = m_file.signatures.size();
+        const qreal top = placed.signatures.top() + 2 * s.plainMetrics.lineSpacing() + paddingV;
+        painter.setFont(s.plain);
+        for (int c = 0; c < boxes; ++c)
+            painter.drawText(
+                QRectF(s.width * c / boxes, top, s.width / boxes, placed.signatures.height()),
+                Qt::AlignHCenter | Qt::AlignTop, m_file.signatures[c] + signatureLine);
     }
 
     rule(s.footerTop + 3 * pt, 0.5);
-    text(s.small, s.footerTop + 5 * pt, Qt::AlignLeft, titleLines.value(0));
-    text(s.small, s.footerTop + 5 * pt, Qt::AlignRight, pageNumberText(page));
 }
+
+// The pages placed on a thread of their own, a few ahead of the painting: the writer takes one
+// core with the pages' texts, compressing them, and placing takes most of another (formatting
+// the amounts and finding the glyphs). Placing reads the laid-out lines only, which stay as
+// they are while pages are painted.
+class ReportDocument::PagesAhead {
+  public:
+    PagesAhead(const ReportDocument& document, int pages)
+        : m_thread(QThread::create([this, &document, pages] { place(document, pages); })) {
+        m_thread->start();
+    }
+    ~PagesAhead() {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_stopped = true;
+        }
+        m_room.wakeAll();
+        m_thread->wait();
+    }
+
+    // The next page in order, once placed. It stays until the next call, which hands it back
+    // to the placing thread to be freed there, beside where it was made.
+    const PlacedPage& next() {
+        QMutexLocker lock(&m_mutex);
+        m_spent.push_back(std::move(m_painting));
+        while (m_ready.empty() && !m_failure)
+            m_placed.wait(&m_mutex);
+        if (m_ready.empty())
+            std::rethrow_exception(m_failure);
+        m_painting = std::move(m_ready.front());
+        m_ready.pop_front();
+        m_room.wakeAll();
+        return m_painting;
+    }
+
+  private:
+    // Enough to keep the writer fed; each page holds a few hundred texts.
+    static constexpr int ahead = 4;
+
+    void place(const ReportDocument& document, int pages) {
+        try {
+            const Glyphs glyphs(document.m_style->points);
+            std::vector<PlacedPage> spent;
+            for (int p = 0; p < pages; ++p) {
+                spent.clear();
+                PlacedPage page = document.placePage(p, glyphs);
+                QMutexLocker lock(&m_mutex);
+                while (m_ready.size() >= ahead && !m_stopped)
+                    m_room.wait(&m_mutex);
+                if (m_stopped)
+                    return;
+                m_ready.push_back(std::move(page));
+                spent.swap(m_spent);
+                m_placed.wakeAll();
+            }
+        } catch (...) {
+            QMutexLocker lock(&m_mutex);
+            m_failure = std::current_exception();
+            m_placed.wakeAll();
+        }
+    }
+
+    QMutex m_mutex;
+    QWaitCondition m_room;   // for a page more
+    QWaitCondition m_placed; // a page placed, or the placing failed
+    std::deque<PlacedPage> m_ready;
+    PlacedPage m_painting;
+    std::vector<PlacedPage> m_spent; // painted, to be freed by the placing thread
+    bool m_stopped = false;
+    std::exception_ptr m_failure;
+    std::unique_ptr<QThread> m_thread;
+};
 
 int ReportDocument::paintPages(QPagedPaintDevice* device, const Progress& progress) {
     layOutAll();
@@ -666,12 +804,14 @@ int ReportDocument::paintPages(QPagedPaintDevice* device, const Progress& progre
         return -1;
     const qreal scale = device->logicalDpiX() / (72 * pt);
     const int pages = pageCount();
+    PagesAhead placed(*this, pages);
     for (int p = 0; p < pages; ++p) {
+        const PlacedPage& page = placed.next();
         if (p > 0)
             device->newPage();
         painter.save();
         painter.scale(scale, scale);
-        paintPage(painter, p);
+        paintPlaced(painter, page);
         painter.restore();
         if (progress && !progress(p + 1, pages)) {
             painter.end();

@@ -3,6 +3,7 @@
 #include "reports/reportengine.h"
 #include "reports/reportfile.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QFont>
 #include <QGlyphRun>
@@ -25,7 +26,9 @@ class QPrinter;
 // rows in the report's order, and pages are broken in order, a slice of lines at a time, the
 // rows read as the layout reaches them and the group and grand totals summed on the way, so
 // that the first page shows before the last row is read. Pages are painted straight onto the
-// device one after the other; nothing of a page is kept once it is painted.
+// device one after the other; nothing of a page is kept once it is painted. Printing and the
+// PDF place the texts of the next few pages on a thread of their own while the writer takes
+// the page before them.
 class ReportDocument {
   public:
     // After each page written: the page (from 1) and the number of pages; false cancels.
@@ -92,6 +95,27 @@ class ReportDocument {
     };
     QVector<PlacedText> placedTexts(int page);
 
+    // A page with all it shows placed: what print and PDF hand to the device, page after page.
+    struct Shade {
+        QRectF rect;
+        QColor color;
+    };
+    struct PlacedRun {
+        QPointF origin;
+        QGlyphRun run;
+    };
+    struct PlacedPage {
+        int page = 0;
+        QVector<Shade> shades;
+        QVector<PlacedText> texts;
+        PlacedRun pageNumber;
+        QRectF signatures; // empty when the page has none
+    };
+    // Laid out up to the page first; an empty page when there is no such page.
+    PlacedPage placedPage(int page);
+    // Paints a placed page at the top left of the painter's page, in layout units.
+    void paintPlaced(QPainter& painter, const PlacedPage& placed) const;
+
   private:
     enum class LineKind {
         Headings, // the column headings on top of every page
@@ -120,7 +144,9 @@ class ReportDocument {
     };
 
     struct Style;  // fonts, metrics and column positions
+    struct Glyphs; // the raw fonts one thread measures texts with
     struct Source; // the open read of the rows
+    class PagesAhead;
 
     QStringList titles() const;
     QString printedAt() const;
@@ -146,10 +172,13 @@ class ReportDocument {
     QVector<Cell> cellsOf(const Line& line) const;
     QString lineText(const Line& line) const; // its cells separated by tabs
     qreal lineHeight(const Line& line) const;
-    void paintLine(QPainter& painter, const Line& line, qreal y, qreal height) const;
-    // Where each text of the line goes; paintLine() draws there, placedTexts() tells.
-    void placeLine(const Line& line, qreal y,
-                   const std::function<void(const PlacedText&)>& place) const;
+    // Where each text of the line goes, measured with `glyphs`: a laid-out page is placed on
+    // any thread, each with glyphs of its own; the runs draw with the document's fonts.
+    void placeLine(const Line& line, qreal y, const Glyphs& glyphs,
+                   QVector<PlacedText>& texts) const;
+    PlacedPage placePage(int page, const Glyphs& glyphs) const;
+    // The header's and footer's texts that every page repeats, shaped once.
+    QVector<PlacedRun> frameRuns() const;
     int lineCount(int page) const;
     int paintPages(QPagedPaintDevice* device, const Progress& progress);
 

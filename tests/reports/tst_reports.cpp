@@ -27,6 +27,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -345,6 +348,64 @@ class TestReports : public QObject {
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
+    }
+
+    // Export and print write the pages while a thread of their own places the next ones: the
+    // PDF holds what painting each page where the document lives gives, page for page.
+    void pdfTheSameAsPaintedPageByPage_data() {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("three groups over several pages, signatures on the last") << 140;
+        QTest::newRow("one page") << 4;
+    }
+    void pdfTheSameAsPaintedPageByPage() {
+        QFETCH(int, rows);
+        QList<QStringList> fixture;
+        for (int i = 0; i < rows; ++i)
+            fixture << QStringList{QString("'101-%1'").arg(i, 6, 10, QChar('0')),
+                                   QString("'Nasabah %1 bin Nasabah Yang Panjang Sekali'").arg(i),
+                                   QString::number(1000.25 * (i + 1) + 0.07, 'f', 2),
+                                   i % 2 ? "0" : "250.5",
+                                   QString("'0%1'").arg(i % 3 + 1),
+                                   "'T01'",
+                                   "'T09'"};
+        fillTran(fixture);
+        const QString file = reports::resolveReportPath("c:\\vidazuravu\\tabcabT.rpt");
+        QTemporaryDir out;
+        ReportDocument written(file);
+        const int pages = written.exportPdf(out.filePath("ahead.pdf"));
+        QVERIFY(rows < 10 ? pages == 1 : pages > 2);
+
+        ReportDocument painted(file);
+        painted.layOutAll(); // the footers carry the page count
+        QCOMPARE(painted.pageCount(), pages);
+        {
+            QPdfWriter writer(out.filePath("here.pdf"));
+            writer.setResolution(720);
+            writer.setPageLayout(painted.pageLayout());
+            writer.setTitle(painted.file().titles.value(0));
+            writer.setCreator("Tabungan");
+            QPainter painter(&writer);
+            for (int p = 0; p < pages; ++p) {
+                if (p > 0)
+                    writer.newPage();
+                // Each page in a state of its own, in layout units, as on any printer.
+                painter.save();
+                painter.scale(1, 1);
+                painted.paintPage(painter, p);
+                painter.restore();
+            }
+        }
+        auto content = [&](const QString& name) {
+            QFile pdf(out.filePath(name));
+            if (!pdf.open(QIODevice::ReadOnly))
+                return QString();
+            // Written a second apart, the two may differ in their date and nothing else.
+            return QString::fromLatin1(pdf.readAll())
+                .remove(QRegularExpression("/CreationDate \\([^)]*\\)"));
+        };
+        const QString ahead = content("ahead.pdf");
+        QVERIFY(ahead.contains("/Type /Page"));
+        QVERIFY(ahead == content("here.pdf"));
     }
 
     // The report as a spreadsheet: its header and title lines, the column headings, each
