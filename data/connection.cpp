@@ -31,6 +31,18 @@ QString asUtf8(const QString& text) {
 
 Connection::Cut nextCut = Connection::Cut::None;
 
+int refuseInit(void**, const char*, void*) {
+    return 1;
+}
+int refuseRead(void*, char*, unsigned int) {
+    return -1;
+}
+void refuseEnd(void*) {}
+int refuseError(void*, char* message, unsigned int length) {
+    qstrncpy(message, "Program Tabungan tidak mengirim berkas ke server", length);
+    return 2000; // CR_UNKNOWN_ERROR
+}
+
 st_mysql* rawHandle(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() ||
@@ -159,6 +171,7 @@ void Connection::openNode(const QString& host, int port) {
                                        "(TLS), padahal bagian [bpr] meminta ssl=required: "
                                        "koneksi ditolak"));
     }
+    refuseFileRequests(rawHandle(db));
     QSqlQuery query(db);
     query.exec(QStringLiteral("SET NAMES utf8mb4"));
     m_cluster = query.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")) && query.next() &&
@@ -199,6 +212,10 @@ QSqlDatabase Connection::database() {
     if (!isOpen())
         open();
     return QSqlDatabase::database(connectionName, false);
+}
+
+void Connection::refuseFileRequests(st_mysql* mysql) {
+    mysql_set_local_infile_handler(mysql, refuseInit, refuseRead, refuseEnd, refuseError, nullptr);
 }
 
 st_mysql* Connection::handle() {

@@ -22,6 +22,11 @@ class Connection {
 
     // The client library's handle of the open connection (opened first when closed).
     struct st_mysql* handle();
+    // During a LOAD DATA LOCAL the server names the file the client library sends: any file of
+    // the workstation, were a server (or whoever stands in for it) to ask. The handle serves no
+    // file; the program's own loads read memory through a handler of their own, then put this
+    // one back.
+    static void refuseFileRequests(struct st_mysql* mysql);
 
     // A long transaction writes many rows (month-end, posting). On a cluster it replicates
     // in fragments while it runs, so that another node's write on the same rows waits for it

@@ -121,7 +121,7 @@ Outcome load(MYSQL* mysql, const QByteArray& statement, const QByteArray& rows) 
     mysql_set_local_infile_handler(mysql, readInit, readRows, readEnd, readError, &reader);
     const int rc = mysql_real_query(mysql, statement.constData(),
                                     static_cast<unsigned long>(statement.size()));
-    mysql_set_local_infile_default(mysql);
+    Connection::refuseFileRequests(mysql);
     if (rc != 0)
         return failure(mysql);
     if (mysql_warning_count(mysql) == 0)

@@ -9,6 +9,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryFile>
 #include <QTest>
 #include <clocale>
 #include <cmath>
@@ -263,6 +264,32 @@ class TestData : public QObject {
         }
         QVERIFY(code != 0);
         QCOMPARE(db->count("harian"), 0);
+    }
+
+    // A server may ask for any file of the workstation during a LOAD DATA LOCAL; the program's
+    // connection sends none, neither before the program's own loads nor after one.
+    void fileRequestRefused_data() {
+        QTest::addColumn<bool>("afterBatch");
+        QTest::newRow("before any batch") << false;
+        QTest::newRow("after a batch") << true;
+    }
+    void fileRequestRefused() {
+        QFETCH(bool, afterBatch);
+        QTemporaryFile secret;
+        QVERIFY(secret.open());
+        secret.write("rahasia workstation\n");
+        secret.close();
+        if (afterBatch) {
+            Query ins("ins");
+            ins.setSql({"insert into harian(uraian, kode)", "values (:uraian, :kode)"});
+            InsertBatch batch(ins);
+            batch.add({"batch", "K1"});
+            batch.finish();
+        }
+        QSqlQuery q(Connection::instance().database());
+        QVERIFY(!q.exec(QString("LOAD DATA LOCAL INFILE '%1' INTO TABLE harian (uraian)")
+                            .arg(secret.fileName())));
+        QCOMPARE(db->count("harian WHERE uraian LIKE 'rahasia%'"), 0);
     }
 
     void insertBatchNeedsOneRowOfValues() {
