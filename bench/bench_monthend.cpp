@@ -100,7 +100,7 @@ long peakKb() {
 
 void line(const char* name, double ours, double limit, double ratio, const char* what) {
     std::printf("%-9s %8.3f s  limit %8.3f s (%s)  ratio %.2f of %.1f  %s  peak %ld MB\n", name,
-                ours, limit, what, ours / limit, ratio, ours / limit <= ratio ? "ok" : "OVER",
+                ours, limit, what, ours / limit, ratio, ours / limit <= ratio ? "met" : "NOT MET",
                 peakKb() / 1024);
 }
 
