@@ -202,7 +202,7 @@ void startUpAndLogin(const QString& user, const QString& password) {
         throw DataError("login failed for " + user);
 }
 
-void transactionAnalysis() {
+void transactionAnalysis(bool withExcel) {
     const qint64 before = bytesSent();
     Result open{"1 transaction analysis opened (qryadt + grid)"};
     open.seconds = median3([] {
@@ -242,9 +242,10 @@ void transactionAnalysis() {
     report(group);
     frmADT->cxGrid1->ungroup("sandi");
     frmADT->cxGrid1->ungroup("Cabang");
-    excelCase("5a transaction analysis saved to Excel", frmADT->cxGrid1, *dm->qryadt,
-              {"Cabang", "tanggal", "rekening", "sandi", "debet", "kredit", "saldo", "SumberDana",
-               "petugasid", "Otorisasi"});
+    if (withExcel)
+        excelCase("5a transaction analysis saved to Excel", frmADT->cxGrid1, *dm->qryadt,
+                  {"Cabang", "tanggal", "rekening", "sandi", "debet", "kredit", "saldo",
+                   "SumberDana", "petugasid", "Otorisasi"});
     frmADT->close();
 }
 
@@ -434,6 +435,10 @@ int main(int argc, char** argv) {
     core::pinCNumbers(); // numbers printed here read the same everywhere
     QApplication::setQuitOnLastWindowClosed(false);
     const QString database = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString("bench");
+    const QString resultsFile =
+        argc > 2 && QByteArray(argv[2]) != "-" ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString group = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const auto runs = [&](const char* name) { return group.isEmpty() || group == name; };
     Config::instance().load();
     Config::instance().bpr.database = database;
     QTemporaryDir store; // a workstation of branch 101 of its own
@@ -441,16 +446,20 @@ int main(int argc, char** argv) {
     try {
         staging::createStore("101");
         startUpAndLogin("KABAG", "kabag123");
-        transactionAnalysis();
-        dailyCases();
-        nominativeCases();
-        auditTrail();
+        if (runs("analysis") || runs("excel"))
+            transactionAnalysis(runs("excel"));
+        if (runs("daily"))
+            dailyCases();
+        if (runs("nominative"))
+            nominativeCases();
+        if (runs("audit"))
+            auditTrail();
     } catch (const DataError& e) {
         std::fprintf(stderr, "bench_bank: %s\n", qPrintable(e.text()));
         return 1;
     }
-    if (argc > 2)
-        writeResults(QString::fromLocal8Bit(argv[2]), database);
+    if (!resultsFile.isEmpty())
+        writeResults(resultsFile, database);
     const bool allMet =
         std::all_of(results.begin(), results.end(), [](const Result& r) { return r.met(); });
     std::printf("peak memory %ld MB; %s\n", peakMemoryKb() / 1024,

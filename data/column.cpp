@@ -5,8 +5,60 @@
 
 namespace {
 
-std::size_t hashBytes(const char* data, std::uint32_t length) {
-    return qHashBits(data, length);
+// The last bytes of a text, fewer than eight, as one word, read in two overlapping loads:
+// fixed-size copies the compiler turns into moves, where a copy of a variable length would be
+// a call into the C library.
+inline std::uint64_t tailWord(const char* data, std::uint32_t length) {
+    if (length >= 4) {
+        std::uint32_t first;
+        std::uint32_t last;
+        std::memcpy(&first, data, 4);
+        std::memcpy(&last, data + length - 4, 4);
+        return first | std::uint64_t{last} << 8 * (length - 4);
+    }
+    if (length >= 2) {
+        std::uint16_t first;
+        std::uint16_t last;
+        std::memcpy(&first, data, 2);
+        std::memcpy(&last, data + length - 2, 2);
+        return first | std::uint64_t{last} << 8 * (length - 2);
+    }
+    return length == 1 ? static_cast<unsigned char>(*data) : 0;
+}
+
+constexpr std::uint64_t hashFactor = 0x9e3779b97f4a7c15ULL;
+
+// A multiply and a shift per eight bytes: texts of a few words hash several times faster than
+// with qHashBits, whose unseeded path is SipHash. The process's seed keeps the values that
+// collide unknown to whoever writes them.
+inline std::uint64_t hashBytes(const char* data, std::uint32_t length) {
+    static const std::uint64_t seed = QHashSeed::globalSeed();
+    std::uint64_t hash = seed ^ (length * hashFactor);
+    const auto mix = [&](std::uint64_t word) {
+        hash = (hash ^ word) * hashFactor;
+        hash ^= hash >> 32;
+    };
+    for (; length >= 8; data += 8, length -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data, 8);
+        mix(word);
+    }
+    if (length > 0)
+        mix(tailWord(data, length));
+    return hash;
+}
+
+// Whether two texts of this length hold the same bytes, word by word.
+inline bool sameBytes(const char* a, const char* b, std::uint32_t length) {
+    for (; length >= 8; a += 8, b += 8, length -= 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        if (x != y)
+            return false;
+    }
+    return tailWord(a, length) == tailWord(b, length);
 }
 
 // Distinct values a text column codes at most. Past that many the lookup outgrows the
@@ -61,7 +113,6 @@ Column::Column(FieldDef def) : m_def(std::move(def)) {
 }
 
 void Column::reserve(int rows) {
-    m_nulls.reserve(rows);
     switch (m_def.type) {
     case FieldType::Text:
         m_cells.reserve(rows);
@@ -75,7 +126,11 @@ void Column::reserve(int rows) {
 }
 
 void Column::appendNull() {
-    m_nulls.push_back(true);
+    const auto word = static_cast<std::size_t>(m_rows) / 64;
+    if (word >= m_nulls.size())
+        m_nulls.resize(word + 1, 0);
+    m_nulls[word] |= std::uint64_t{1} << (m_rows % 64);
+    ++m_rows;
     switch (m_def.type) {
     case FieldType::Text:
         m_cells.push_back(m_cellBytes ? static_cast<std::uint32_t>(m_text.size()) : 0);
@@ -106,7 +161,7 @@ void Column::append(const QVariant& value) {
         appendText(bytes.constData(), static_cast<int>(bytes.size()));
         return;
     }
-    m_nulls.push_back(false);
+    ++m_rows;
     switch (m_def.type) {
     case FieldType::Text:
         break;
@@ -125,24 +180,14 @@ void Column::append(const QVariant& value) {
     }
 }
 
-void Column::appendInteger(qint64 value) {
-    m_nulls.push_back(false);
-    m_integers.push_back(value);
-}
-
-void Column::appendNumber(double value) {
-    m_nulls.push_back(false);
-    m_numbers.push_back(value);
-}
-
 void Column::appendText(const char* utf8, int length) {
-    m_nulls.push_back(false);
+    ++m_rows;
     const auto size = static_cast<std::uint32_t>(length);
     m_cellLength += size;
     if (!m_cellBytes && m_valueEnds.size() > maxValues)
         storeCellBytes();
     if (m_cellBytes) {
-        m_text.append(utf8, size);
+        m_text.insert(m_text.end(), utf8, utf8 + size);
         m_cells.push_back(static_cast<std::uint32_t>(m_text.size()));
         return;
     }
@@ -152,14 +197,32 @@ void Column::appendText(const char* utf8, int length) {
 std::uint32_t Column::valueCode(const char* utf8, std::uint32_t length) {
     if (length == 0)
         return 0;
+    if (length > 8) {
+        // Neighbouring rows often share their value.
+        const std::uint32_t previous = m_cells.empty() ? 0 : m_cells.back();
+        const std::uint32_t begin = previous == 0 ? 0 : m_valueEnds[previous - 1];
+        if (previous != 0 && m_valueEnds[previous] - begin == length &&
+            sameBytes(m_text.data() + begin, utf8, length))
+            return previous;
+        return lookUpCode(utf8, length);
+    }
+    std::uint64_t bytes;
+    if (length == 8)
+        std::memcpy(&bytes, utf8, 8);
+    else
+        bytes = tailWord(utf8, length);
+    RecentValue& recent = m_recent[(bytes * hashFactor) >> 60];
+    if (recent.bytes != bytes || recent.length != length)
+        recent = {bytes, length, lookUpCode(utf8, length)};
+    return recent.code;
+}
+
+std::uint32_t Column::lookUpCode(const char* utf8, std::uint32_t length) {
     const auto equals = [&](std::uint32_t code) {
         const std::uint32_t begin = m_valueEnds[code - 1];
         return m_valueEnds[code] - begin == length &&
-               std::memcmp(m_text.data() + begin, utf8, length) == 0;
+               sameBytes(m_text.data() + begin, utf8, length);
     };
-    // Neighbouring rows often share their value.
-    if (!m_cells.empty() && m_cells.back() != 0 && equals(m_cells.back()))
-        return m_cells.back();
     if (m_valueEnds.size() * 2 >= m_lookup.size())
         growLookup();
     const std::size_t hash = hashBytes(utf8, length);
@@ -169,7 +232,7 @@ std::uint32_t Column::valueCode(const char* utf8, std::uint32_t length) {
         const std::uint64_t slot = m_lookup[i];
         if (slot == 0) {
             const auto code = static_cast<std::uint32_t>(m_valueEnds.size());
-            m_text.append(utf8, length);
+            m_text.insert(m_text.end(), utf8, utf8 + length);
             m_valueEnds.push_back(static_cast<std::uint32_t>(m_text.size()));
             m_lookup[i] = tag | (code + 1);
             return code;
@@ -212,12 +275,12 @@ void Column::finish() {
 }
 
 void Column::storeCellBytes() {
-    std::string text;
+    std::vector<char> text;
     text.reserve(m_cellLength);
     for (std::uint32_t& cell : m_cells) {
         int length = 0;
         const char* data = valueBytes(cell, &length);
-        text.append(data, static_cast<std::size_t>(length));
+        text.insert(text.end(), data, data + length);
         cell = static_cast<std::uint32_t>(text.size());
     }
     m_text.swap(text);
@@ -227,13 +290,20 @@ void Column::storeCellBytes() {
 }
 
 void Column::appendDateTime(int year, int month, int day, int hour, int minute, int second) {
-    const QDate date(year, month, day);
-    if (!date.isValid()) {
+    if (year != m_lastYear || month != m_lastMonth || day != m_lastDay) {
+        const QDate date(year, month, day);
+        m_lastYear = year;
+        m_lastMonth = month;
+        m_lastDay = day;
+        m_lastValid = date.isValid();
+        m_lastJulian = date.toJulianDay();
+    }
+    if (!m_lastValid) {
         appendNull(); // a zero date, see append()
         return;
     }
-    const qint64 julian = date.toJulianDay();
-    m_nulls.push_back(false);
+    const qint64 julian = m_lastJulian;
+    ++m_rows;
     if (m_def.type == FieldType::Date) {
         m_integers.push_back(julian);
         return;
@@ -263,7 +333,7 @@ QByteArray Column::utf8(int row) const {
 }
 
 QString Column::text(int row) const {
-    if (m_nulls[row])
+    if (isNull(row))
         return {};
     switch (m_def.type) {
     case FieldType::Text: {
@@ -284,7 +354,7 @@ QString Column::text(int row) const {
 }
 
 double Column::number(int row) const {
-    if (m_nulls[row])
+    if (isNull(row))
         return 0.0;
     switch (m_def.type) {
     case FieldType::Float:
@@ -299,7 +369,7 @@ double Column::number(int row) const {
 }
 
 qint64 Column::integer(int row) const {
-    if (m_nulls[row])
+    if (isNull(row))
         return 0;
     if (m_def.type == FieldType::Float)
         return static_cast<qint64>(m_numbers[row]);
@@ -309,7 +379,7 @@ qint64 Column::integer(int row) const {
 }
 
 QDateTime Column::dateTime(int row) const {
-    if (m_nulls[row])
+    if (isNull(row))
         return {};
     if (m_def.type == FieldType::DateTime)
         return fromWallClockMs(m_integers[row]);
@@ -323,7 +393,7 @@ QDate Column::date(int row) const {
 }
 
 QVariant Column::value(int row) const {
-    if (m_nulls[row])
+    if (isNull(row))
         return {};
     switch (m_def.type) {
     case FieldType::Text:
@@ -341,7 +411,7 @@ QVariant Column::value(int row) const {
 }
 
 std::size_t Column::memoryBytes() const {
-    return m_nulls.capacity() / 8 + m_numbers.capacity() * sizeof(double) +
+    return m_nulls.capacity() * sizeof(std::uint64_t) + m_numbers.capacity() * sizeof(double) +
            m_integers.capacity() * sizeof(qint64) +
            (m_cells.capacity() + m_valueEnds.capacity()) * sizeof(std::uint32_t) +
            m_lookup.capacity() * sizeof(std::uint64_t) + m_text.capacity();

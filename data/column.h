@@ -5,8 +5,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 enum class FieldType { Text, Integer, Float, DateTime, Date };
@@ -34,7 +34,7 @@ class Column {
     const FieldDef& def() const { return m_def; }
     const QString& name() const { return m_def.name; }
     FieldType type() const { return m_def.type; }
-    int rowCount() const { return static_cast<int>(m_nulls.size()); }
+    int rowCount() const { return m_rows; }
     void reserve(int rows);
 
     // Appends one cell, converted to the column's type; an invalid/null variant is NULL, and so
@@ -42,14 +42,23 @@ class Column {
     void append(const QVariant& value);
     void appendNull();
     // Typed appends for the reading hot path.
-    void appendInteger(qint64 value);
-    void appendNumber(double value);
+    void appendInteger(qint64 value) {
+        m_integers.push_back(value);
+        ++m_rows;
+    }
+    void appendNumber(double value) {
+        m_numbers.push_back(value);
+        ++m_rows;
+    }
     void appendText(const char* utf8, int length);
     void appendDateTime(int year, int month, int day, int hour, int minute, int second);
     // Called once the rows are read: gives back what the reading held in reserve.
     void finish();
 
-    bool isNull(int row) const { return m_nulls[row]; }
+    bool isNull(int row) const {
+        const auto word = static_cast<std::size_t>(row) / 64;
+        return word < m_nulls.size() && (m_nulls[word] >> (row % 64) & 1) != 0;
+    }
     // Typed reads; a NULL cell reads as empty text, 0 or an invalid date.
     QString text(int row) const;
     QByteArray utf8(int row) const;
@@ -73,12 +82,22 @@ class Column {
 
   private:
     std::uint32_t valueCode(const char* utf8, std::uint32_t length);
+    std::uint32_t lookUpCode(const char* utf8, std::uint32_t length);
     const char* valueBytes(std::uint32_t code, int* length) const;
     void growLookup();
     void storeCellBytes();
 
     FieldDef m_def;
-    std::vector<bool> m_nulls;
+    int m_rows = 0;
+    // A bit per row, set for NULL; it reaches only as far as the last NULL, so the rows
+    // after it (and a column without any) cost nothing here.
+    std::vector<std::uint64_t> m_nulls;
+    // The last date appended, whether it is one and its Julian day: rows come in date order.
+    int m_lastYear = 0;
+    int m_lastMonth = 0;
+    int m_lastDay = 0;
+    bool m_lastValid = false;
+    qint64 m_lastJulian = 0;
     std::vector<double> m_numbers; // Float
     std::vector<qint64>
         m_integers; // Integer; DateTime as ms of the wall-clock time; Date as Julian day
@@ -87,9 +106,18 @@ class Column {
     // each cell in m_text.
     std::vector<std::uint32_t> m_cells;
     std::vector<std::uint32_t> m_valueEnds;
-    std::string m_text;
+    std::vector<char> m_text;
     bool m_cellBytes = false;
     std::uint64_t m_cellLength = 0; // bytes of every cell, what storing them would take
     // While reading: by hash, its upper half beside the value's code + 1; 0 = free.
     std::vector<std::uint64_t> m_lookup;
+    // While reading: the codes of short values (eight bytes at most: a branch, a code, a
+    // teller) met lately, each in the place a few bits of its bytes choose. Most cells of a
+    // coded column find their code here, without a hash or a probe.
+    struct RecentValue {
+        std::uint64_t bytes = 0;
+        std::uint32_t length = 0; // 0: empty, since the empty text is not looked up
+        std::uint32_t code = 0;
+    };
+    std::array<RecentValue, 16> m_recent{};
 };

@@ -39,6 +39,75 @@ bool isDecimal(const MYSQL_FIELD& field) {
     return field.type == MYSQL_TYPE_DECIMAL || field.type == MYSQL_TYPE_NEWDECIMAL;
 }
 
+// Eight ASCII digits, the first in the lowest byte, as their number: three multiplications
+// instead of a loop that waits on each digit.
+std::uint32_t eightDigits(std::uint64_t word) {
+    word -= 0x3030303030303030ULL;
+    word = word * 10 + (word >> 8);
+    word = ((word & 0x000000ff000000ffULL) * (100 + (1000000ULL << 32)) +
+            ((word >> 16) & 0x000000ff000000ffULL) * (1 + (10000ULL << 32))) >>
+           32;
+    return static_cast<std::uint32_t>(word);
+}
+
+bool allDigits(std::uint64_t word) {
+    return (((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) &
+            0x8080808080808080ULL) == 0;
+}
+
+// A DECIMAL cell as the server writes it ("-1666.67", `scale` digits after the point), without
+// the C library's locale. Its digits as a whole number divided by the power of ten of its
+// scale give the double nearest to it, as from_chars would, as long as both are exact in a
+// double: at most 15 digits. Longer ones (and anything else) go to from_chars. The buffer
+// holds at least 32 bytes from `begin`.
+double decimalValue(const char* begin, const char* end, int scale) {
+    static constexpr std::uint64_t scales[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
+    const auto length = end - begin;
+    if (length <= 17 && scale <= 8) {
+        // A copy behind sixteen zeros, the minus made a leading zero: the sixteen bytes before
+        // the point are the whole part, the eight at the end hold the fraction.
+        constexpr std::uint64_t zeros = 0x3030303030303030ULL;
+        char text[48];
+        std::memset(text, '0', 16);
+        std::memcpy(text + 16, begin, 16);
+        std::memcpy(text + 32, begin + 16, 16);
+        char* const first = text + 16;
+        const bool negative = *first == '-';
+        if (negative)
+            *first = '0';
+        const char* const last = first + length;
+        const char* const point = scale > 0 ? last - scale - 1 : last;
+        const auto digits = length - (negative ? 1 : 0) - (scale > 0 ? 1 : 0);
+        if (digits >= 1 && digits <= 15 && point >= first && (scale == 0 || *point == '.')) {
+            std::uint64_t high;
+            std::uint64_t low;
+            std::uint64_t fraction = zeros;
+            std::memcpy(&high, point - 16, 8);
+            std::memcpy(&low, point - 8, 8);
+            if (scale > 0) {
+                std::memcpy(&fraction, last - 8, 8);
+                const std::uint64_t kept = ~0ULL << 8 * (8 - scale);
+                fraction = (fraction & kept) | (zeros & ~kept);
+            }
+            if (allDigits(high) && allDigits(low) && allDigits(fraction)) {
+                const std::uint64_t whole =
+                    eightDigits(high) * std::uint64_t{100000000} + eightDigits(low);
+                const double value =
+                    static_cast<double>(whole * scales[scale] + eightDigits(fraction)) /
+                    static_cast<double>(scales[scale]);
+                return negative ? -value : value;
+            }
+        }
+    }
+    double value = 0;
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end)
+        throw DataError(QStringLiteral("'%1' is not a valid floating point value")
+                            .arg(QString::fromLatin1(begin, static_cast<int>(end - begin))));
+    return value;
+}
+
 QDateTime toDateTime(const MYSQL_TIME& t) {
     return QDateTime(
         QDate(static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day)),
@@ -203,6 +272,7 @@ void MysqlStatement::execute(const QVariantList& values) {
             // ("8333.33" read as 8333). It hands over the text, and number() reads it.
             f.isDecimal = isDecimal(fields[i]);
             if (f.isDecimal) {
+                f.scale = static_cast<int>(fields[i].decimals);
                 f.buffer.resize(80); // 65 digits, sign and point at most
                 b.buffer_type = MYSQL_TYPE_STRING;
             } else {
@@ -251,14 +321,9 @@ double MysqlStatement::number(const ResultField& field) const {
         std::memcpy(&v, field.buffer.data(), sizeof v);
         return v;
     }
-    // from_chars knows no locale: the server writes "-1666.67" whatever the workstation's.
     const char* begin = field.buffer.data();
-    const char* end = begin + std::min<std::size_t>(field.length, field.buffer.size());
-    const auto [stop, error] = std::from_chars(begin, end, v);
-    if (error != std::errc() || stop != end)
-        throw DataError(QStringLiteral("'%1' is not a valid floating point value")
-                            .arg(QString::fromLatin1(begin, static_cast<int>(end - begin))));
-    return v;
+    return decimalValue(begin, begin + std::min<std::size_t>(field.length, field.buffer.size()),
+                        field.scale);
 }
 
 QVariant MysqlStatement::value(int index) const {
@@ -286,24 +351,27 @@ QVariant MysqlStatement::value(int index) const {
     return {};
 }
 
+void MysqlStatement::fetchWhole(int index) {
+    ResultField& f = m_fields[index];
+    f.buffer.resize(f.length + 1);
+    MYSQL_BIND& b = m_resultBinds[index];
+    b.buffer = f.buffer.data();
+    b.buffer_length = static_cast<unsigned long>(f.buffer.size());
+    if (mysql_stmt_fetch_column(m_stmt, &b, static_cast<unsigned int>(index), 0) != 0)
+        fail();
+    f.error = 0;
+    // Later rows keep the bigger buffer.
+    mysql_stmt_bind_result(m_stmt, m_resultBinds.data());
+}
+
 void MysqlStatement::appendTo(Column& column, int index) {
     ResultField& f = m_fields[index];
-    if (f.type == FieldType::Text && f.error && !f.isNull) {
-        // The cell was longer than the buffer: read it whole.
-        f.buffer.resize(f.length + 1);
-        MYSQL_BIND& b = m_resultBinds[index];
-        b.buffer = f.buffer.data();
-        b.buffer_length = static_cast<unsigned long>(f.buffer.size());
-        if (mysql_stmt_fetch_column(m_stmt, &b, static_cast<unsigned int>(index), 0) != 0)
-            fail();
-        f.error = 0;
-        // Later rows keep the bigger buffer.
-        mysql_stmt_bind_result(m_stmt, m_resultBinds.data());
-    }
     if (f.isNull) {
         column.appendNull();
         return;
     }
+    if (f.type == FieldType::Text && f.error)
+        fetchWhole(index); // longer than the buffer
     if (column.type() != f.type) {
         column.append(value(index));
         return;
@@ -320,8 +388,7 @@ void MysqlStatement::appendTo(Column& column, int index) {
         break;
     case FieldType::DateTime:
     case FieldType::Date: {
-        MYSQL_TIME t;
-        std::memcpy(&t, f.buffer.data(), sizeof t);
+        const auto& t = *reinterpret_cast<const MYSQL_TIME*>(f.buffer.data());
         column.appendDateTime(static_cast<int>(t.year), static_cast<int>(t.month),
                               static_cast<int>(t.day), static_cast<int>(t.hour),
                               static_cast<int>(t.minute), static_cast<int>(t.second));
@@ -331,4 +398,10 @@ void MysqlStatement::appendTo(Column& column, int index) {
         column.appendText(f.buffer.data(), static_cast<int>(f.length));
         break;
     }
+}
+
+void MysqlStatement::appendRow(const std::vector<Column*>& columns,
+                               const std::vector<int>& sources) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        appendTo(*columns[i], sources[i]);
 }

@@ -62,8 +62,9 @@ class MysqlStatement {
     QString fieldName(int index) const { return m_fields[index].name; }
     FieldType fieldType(int index) const { return m_fields[index].type; }
     bool fetch(); // false after the last row
-    // Appends the current row's value of a field to a column (converting when types differ).
-    void appendTo(Column& column, int index);
+    // Appends the current row's value of field sources[i] to columns[i] (converting when
+    // types differ).
+    void appendRow(const std::vector<Column*>& columns, const std::vector<int>& sources);
 
   private:
     [[noreturn]] void fail() const;
@@ -72,12 +73,15 @@ class MysqlStatement {
         FieldType type;
         bool isUnsigned = false;
         bool isDecimal = false; // sent as text; read here, never by the client library
+        int scale = 0;          // of a DECIMAL: the digits after its point
 
         std::vector<char> buffer;
         unsigned long length = 0;
         char isNull = 0;
         char error = 0;
     };
+    void appendTo(Column& column, int index);
+    void fetchWhole(int index);
     QVariant value(int index) const;
     double number(const ResultField& field) const;
 

@@ -243,13 +243,13 @@ void Query::readResult(MysqlStatement& statement) {
             sources.push_back(source);
         }
     }
-    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
+    std::vector<Column*> targets;
+    for (int i = 0; i < static_cast<int>(m_columns.size()); ++i) {
         m_index.insert(m_columns[i]->name().toLower(), i);
-    const int count = static_cast<int>(sources.size());
-    while (statement.fetch()) {
-        for (int i = 0; i < count; ++i)
-            statement.appendTo(*m_columns[i], sources[i]);
+        targets.push_back(m_columns[i].get());
     }
+    while (statement.fetch())
+        statement.appendRow(targets, sources);
     for (const auto& column : m_columns)
         column->finish();
 }

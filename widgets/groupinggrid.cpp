@@ -915,14 +915,20 @@ namespace {
 std::pair<int, int> extremeRows(const Column& column) {
     int low = -1;
     int high = -1;
+    double lowest = 0.0;
+    double highest = 0.0;
     for (int row = 0; row < column.rowCount(); ++row) {
         if (column.isNull(row))
             continue;
         const double value = column.number(row);
-        if (low < 0 || value < column.number(low))
+        if (low < 0 || value < lowest) {
             low = row;
-        if (high < 0 || value > column.number(high))
+            lowest = value;
+        }
+        if (high < 0 || value > highest) {
             high = row;
+            highest = value;
+        }
     }
     return {low, high};
 }

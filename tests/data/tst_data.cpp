@@ -424,7 +424,23 @@ class TestData : public QObject {
         QVariantList unique;
         for (int i = 0; i < 3000; ++i)
             unique << (i % 500 == 0 ? QVariant() : QVariant(QString("2026-03-05 %1").arg(i)));
+        // Codes of one to twelve bytes, more of them than the reading keeps at hand.
+        QVariantList codes;
+        for (int i = 0; i < 3000; ++i) {
+            const int pick = i * 7919 % 41;
+            codes << (pick == 40
+                          ? QVariant()
+                          : QVariant(QString("%1").arg(pick, 1 + pick % 12, 10, QChar('0'))));
+        }
+        // The same bytes but for a trailing zero byte are another value; so are neighbours
+        // that differ in their first eight bytes only.
+        for (int i = 2000; i < 2010; ++i) {
+            codes[i] = i % 2 ? QString("7") : QString("7") + QChar(0);
+            codes[i + 100] = i % 2 ? QString("Tabungan Ani") : QString("Deposito Ani");
+        }
         QTest::newRow("few values, all read") << branches << 3000 << true;
+        QTest::newRow("codes of every length, all read") << codes << 3000 << true;
+        QTest::newRow("codes of every length, more rows after") << codes << 1000 << true;
         QTest::newRow("few values, more rows after") << branches << 1000 << true;
         QTest::newRow("every value new, all read") << unique << 3000 << false;
         QTest::newRow("every value new, more rows after") << unique << 1000 << false;
@@ -456,6 +472,53 @@ class TestData : public QObject {
         else
             QVERIFY2(column.memoryBytes() <= asCells * 9 / 8 + values.size() / 8 + 64,
                      qPrintable(QString::number(column.memoryBytes())));
+    }
+
+    // NULL cells anywhere (around a word of the NULL marks, and none for a while), dates that
+    // repeat, zero dates among them, and rows after the end of the reading.
+    void cellsReadBackAsAppended() {
+        Column numbers({"n", FieldType::Float});
+        Column times({"t", FieldType::DateTime});
+        Column days({"d", FieldType::Date});
+        const QList<int> nullRows{0, 62, 63, 64, 127, 128, 129, 250};
+        auto dayOf = [](int row) { return QDate(2026, 1 + row / 60, 1 + row % 7); };
+        auto zeroDate = [](int row) { return row % 37 == 5; };
+        for (int row = 0; row < 300; ++row) {
+            if (row == 140) {
+                numbers.finish();
+                times.finish();
+                days.finish();
+            }
+            if (nullRows.contains(row)) {
+                numbers.appendNull();
+                times.appendNull();
+                days.appendNull();
+                continue;
+            }
+            numbers.appendNumber(row * 1000.25);
+            const QDate day = dayOf(row);
+            const int month = zeroDate(row) ? 0 : day.month();
+            times.appendDateTime(day.year(), month, day.day(), row % 24, 7, 1);
+            days.appendDateTime(day.year(), month, day.day(), 0, 0, 0);
+        }
+        numbers.finish();
+        times.finish();
+        days.finish();
+        QCOMPARE(numbers.rowCount(), 300);
+        QCOMPARE(times.rowCount(), 300);
+        QCOMPARE(days.rowCount(), 300);
+        for (int row = 0; row < 300; ++row) {
+            const bool null = nullRows.contains(row);
+            QCOMPARE(numbers.isNull(row), null);
+            QCOMPARE(times.isNull(row), null || zeroDate(row));
+            QCOMPARE(days.isNull(row), null || zeroDate(row));
+            if (!null)
+                QCOMPARE(numbers.number(row), row * 1000.25);
+            if (!null && !zeroDate(row)) {
+                QCOMPARE(times.dateTime(row), QDateTime(dayOf(row), QTime(row % 24, 7, 1)));
+                QCOMPARE(days.date(row), dayOf(row));
+            }
+        }
     }
 
     void typesOfColumns() {
@@ -490,6 +553,15 @@ class TestData : public QObject {
         QTest::newRow("literal") << "1666.67" << 1666.67;
         QTest::newRow("double") << "cast(4.5 as double)" << 4.5;
         QTest::newRow("whole") << "cast(5000000 as decimal(18,2))" << 5000000.0;
+        QTest::newRow("zero") << "cast(0 as decimal(18,2))" << 0.0;
+        QTest::newRow("a cent below zero") << "cast(-0.01 as decimal(18,2))" << -0.01;
+        QTest::newRow("fifteen digits")
+            << "cast(9999999999999.99 as decimal(18,2))" << 9999999999999.99;
+        QTest::newRow("sixteen digits")
+            << "cast(-1234567890123.456 as decimal(16,3))" << -1234567890123.456;
+        QTest::newRow("no places") << "cast(123456789012345 as decimal(15,0))" << 123456789012345.0;
+        QTest::newRow("eight places") << "cast(0.12345678 as decimal(10,8))" << 0.12345678;
+        QTest::newRow("nine places") << "cast(-1.123456789 as decimal(12,9))" << -1.123456789;
     }
     void decimalsReadAlikeUnderTheUsersLocale() {
         QFETCH(QString, expression);
