@@ -1,6 +1,8 @@
 // Bank-scale cases, each measured against its limit in the same run, on the database named by
 // the first argument (default "bench", made by `scripts/dbserver load-demo --database bench
-// --bank`): bench_bank [DATABASE] [RESULTS.md]
+// --bank`): bench_bank [DATABASE] [RESULTS.md|-] [GROUP]
+// GROUP runs one group of cases: analysis, excel, daily, nominative or audit; "-" writes no
+// results file.
 // The program's own code paths run headless: the real windows, datasets and commands.
 #include "analysis/uadt.h"
 #include "analysis/ujejakaudit.h"
