@@ -39,65 +39,32 @@ bool isDecimal(const MYSQL_FIELD& field) {
     return field.type == MYSQL_TYPE_DECIMAL || field.type == MYSQL_TYPE_NEWDECIMAL;
 }
 
-// Eight ASCII digits, the first in the lowest byte, as their number: three multiplications
-// instead of a loop that waits on each digit.
-std::uint32_t eightDigits(std::uint64_t word) {
-    word -= 0x3030303030303030ULL;
-    word = word * 10 + (word >> 8);
-    word = ((word & 0x000000ff000000ffULL) * (100 + (1000000ULL << 32)) +
-            ((word >> 16) & 0x000000ff000000ffULL) * (1 + (10000ULL << 32))) >>
-           32;
-    return static_cast<std::uint32_t>(word);
-}
-
-bool allDigits(std::uint64_t word) {
-    return (((word + 0x4646464646464646ULL) | (word - 0x3030303030303030ULL)) &
-            0x8080808080808080ULL) == 0;
-}
-
 // A DECIMAL cell as the server writes it ("-1666.67", `scale` digits after the point), without
 // the C library's locale. Its digits as a whole number divided by the power of ten of its
 // scale give the double nearest to it, as from_chars would, as long as both are exact in a
-// double: at most 15 digits. Longer ones (and anything else) go to from_chars. The buffer
-// holds at least 32 bytes from `begin`.
+// double: at most 15 digits. Longer ones (and anything else) go to from_chars.
 double decimalValue(const char* begin, const char* end, int scale) {
-    static constexpr std::uint64_t scales[] = {1,      10,      100,      1000,     10000,
-                                               100000, 1000000, 10000000, 100000000};
-    const auto length = end - begin;
-    if (length <= 17 && scale <= 8) {
-        // A copy behind sixteen zeros, the minus made a leading zero: the sixteen bytes before
-        // the point are the whole part, the eight at the end hold the fraction.
-        constexpr std::uint64_t zeros = 0x3030303030303030ULL;
-        char text[48];
-        std::memset(text, '0', 16);
-        std::memcpy(text + 16, begin, 16);
-        std::memcpy(text + 32, begin + 16, 16);
-        char* const first = text + 16;
-        const bool negative = *first == '-';
-        if (negative)
-            *first = '0';
-        const char* const last = first + length;
-        const char* const point = scale > 0 ? last - scale - 1 : last;
-        const auto digits = length - (negative ? 1 : 0) - (scale > 0 ? 1 : 0);
-        if (digits >= 1 && digits <= 15 && point >= first && (scale == 0 || *point == '.')) {
-            std::uint64_t high;
-            std::uint64_t low;
-            std::uint64_t fraction = zeros;
-            std::memcpy(&high, point - 16, 8);
-            std::memcpy(&low, point - 8, 8);
-            if (scale > 0) {
-                std::memcpy(&fraction, last - 8, 8);
-                const std::uint64_t kept = ~0ULL << 8 * (8 - scale);
-                fraction = (fraction & kept) | (zeros & ~kept);
+    static constexpr double scales[] = {1,      10,      100,      1000,     10000,
+                                        100000, 1000000, 10000000, 100000000};
+    const bool negative = begin < end && *begin == '-';
+    const char* const first = negative ? begin + 1 : begin;
+    if (end - first <= 16 && scale <= 8) {
+        const char* const point = scale > 0 ? end - scale - 1 : end;
+        std::uint64_t whole = 0;
+        int digits = 0;
+        bool plain = point >= first && (scale == 0 || *point == '.');
+        for (const char* c = first; plain && c < end; ++c) {
+            const unsigned digit = static_cast<unsigned char>(*c) - unsigned{'0'};
+            if (digit < 10) {
+                whole = whole * 10 + digit;
+                ++digits;
+            } else {
+                plain = c == point;
             }
-            if (allDigits(high) && allDigits(low) && allDigits(fraction)) {
-                const std::uint64_t whole =
-                    eightDigits(high) * std::uint64_t{100000000} + eightDigits(low);
-                const double value =
-                    static_cast<double>(whole * scales[scale] + eightDigits(fraction)) /
-                    static_cast<double>(scales[scale]);
-                return negative ? -value : value;
-            }
+        }
+        if (plain && digits >= 1 && digits <= 15) {
+            const double value = static_cast<double>(whole) / scales[scale];
+            return negative ? -value : value;
         }
     }
     double value = 0;
@@ -108,11 +75,77 @@ double decimalValue(const char* begin, const char* end, int scale) {
     return value;
 }
 
-QDateTime toDateTime(const MYSQL_TIME& t) {
-    return QDateTime(
-        QDate(static_cast<int>(t.year), static_cast<int>(t.month), static_cast<int>(t.day)),
-        QTime(static_cast<int>(t.hour), static_cast<int>(t.minute), static_cast<int>(t.second),
-              static_cast<int>(t.second_part / 1000)));
+std::uint64_t littleEndian(const unsigned char* bytes, int size) {
+    std::uint64_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// A text, DECIMAL or other value that the binary protocol sends after its length.
+struct Counted {
+    std::size_t prefix; // bytes of the length
+    std::size_t length; // bytes of the value
+};
+
+Counted counted(const unsigned char* cell) {
+    switch (cell[0]) {
+    case 252:
+        return {3, littleEndian(cell + 1, 2)};
+    case 253:
+        return {4, littleEndian(cell + 1, 3)};
+    case 254:
+        return {9, littleEndian(cell + 1, 8)};
+    default:
+        return {1, cell[0]};
+    }
+}
+
+// How many bytes a value of this type takes in a row of the binary protocol, its length
+// included.
+std::size_t wireLength(int type, const unsigned char* cell) {
+    switch (type) {
+    case MYSQL_TYPE_TINY:
+        return 1;
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_YEAR:
+        return 2;
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_FLOAT:
+        return 4;
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_DOUBLE:
+        return 8;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+    case MYSQL_TYPE_TIME:
+        return 1 + std::size_t{cell[0]};
+    default: {
+        const Counted value = counted(cell);
+        return value.prefix + value.length;
+    }
+    }
+}
+
+// A TIME as the server writes it in text: hours past 24 and a sign allowed.
+QString timeText(const unsigned char* cell, int scale) {
+    const int length = cell[0];
+    if (length == 0)
+        return QStringLiteral("00:00:00");
+    const bool negative = cell[1] != 0;
+    const auto hours = littleEndian(cell + 2, 4) * 24 + cell[6];
+    QString text = QStringLiteral("%1%2:%3:%4")
+                       .arg(negative ? "-" : "")
+                       .arg(hours, 2, 10, QChar('0'))
+                       .arg(cell[7], 2, 10, QChar('0'))
+                       .arg(cell[8], 2, 10, QChar('0'));
+    if (scale > 0 && scale <= 6) {
+        const auto micro = length >= 12 ? littleEndian(cell + 9, 4) : 0;
+        text += '.' + QStringLiteral("%1").arg(micro, 6, 10, QChar('0')).left(scale);
+    }
+    return text;
 }
 
 } // namespace
@@ -252,156 +285,153 @@ void MysqlStatement::execute(const QVariantList& values) {
     const unsigned int n = mysql_num_fields(meta);
     MYSQL_FIELD* fields = mysql_fetch_fields(meta);
     m_fields.resize(n);
-    m_resultBinds.assign(n, MYSQL_BIND());
     for (unsigned int i = 0; i < n; ++i) {
         ResultField& f = m_fields[i];
         f.name = QString::fromUtf8(fields[i].name, static_cast<int>(fields[i].name_length));
         f.type = typeOf(fields[i]);
+        f.wire = fields[i].type;
         f.isUnsigned = (fields[i].flags & UNSIGNED_FLAG) != 0;
-        MYSQL_BIND& b = m_resultBinds[i];
-        std::memset(&b, 0, sizeof b);
-        switch (f.type) {
-        case FieldType::Integer:
-            f.buffer.resize(sizeof(long long));
-            b.buffer_type = MYSQL_TYPE_LONGLONG;
-            b.is_unsigned = f.isUnsigned;
-            break;
-        case FieldType::Float:
-            // The client library would turn a DECIMAL's text into a double with the C
-            // library's strtod, which under the users' locale stops at the decimal point
-            // ("8333.33" read as 8333). It hands over the text, and number() reads it.
-            f.isDecimal = isDecimal(fields[i]);
-            if (f.isDecimal) {
-                f.scale = static_cast<int>(fields[i].decimals);
-                f.buffer.resize(80); // 65 digits, sign and point at most
-                b.buffer_type = MYSQL_TYPE_STRING;
-            } else {
-                f.buffer.resize(sizeof(double));
-                b.buffer_type = MYSQL_TYPE_DOUBLE;
-            }
-            break;
-        case FieldType::DateTime:
-        case FieldType::Date:
-            f.buffer.resize(sizeof(MYSQL_TIME));
-            b.buffer_type = f.type == FieldType::Date ? MYSQL_TYPE_DATE : MYSQL_TYPE_DATETIME;
-            break;
-        case FieldType::Text:
-            // Most cells fit; a longer one is fetched again whole (see appendTo).
-            f.buffer.resize(std::min<unsigned long>(fields[i].length + 1, 1024));
-            b.buffer_type = MYSQL_TYPE_STRING;
-            break;
-        }
-        b.buffer = f.buffer.data();
-        b.buffer_length = static_cast<unsigned long>(f.buffer.size());
-        b.length = &f.length;
-        b.is_null = reinterpret_cast<my_bool*>(&f.isNull);
-        b.error = reinterpret_cast<my_bool*>(&f.error);
+        // The client library would turn a DECIMAL's text into a double with the C library's
+        // strtod, which under the users' locale stops at the decimal point ("8333.33" read
+        // as 8333). Cells are read here, from the server's bytes.
+        f.isDecimal = isDecimal(fields[i]);
+        f.scale = static_cast<int>(fields[i].decimals);
     }
     mysql_free_result(meta);
-    if (n > 0 && mysql_stmt_bind_result(m_stmt, m_resultBinds.data()) != 0)
-        fail();
 }
 
 qint64 MysqlStatement::affectedRows() const {
     return static_cast<qint64>(mysql_stmt_affected_rows(m_stmt));
 }
 
-bool MysqlStatement::fetch() {
-    const int rc = mysql_stmt_fetch(m_stmt);
-    if (rc == 0 || rc == MYSQL_DATA_TRUNCATED)
-        return true;
-    if (rc == MYSQL_NO_DATA)
-        return false;
-    fail();
-}
-
-double MysqlStatement::number(const ResultField& field) const {
-    double v = 0;
-    if (!field.isDecimal) {
-        std::memcpy(&v, field.buffer.data(), sizeof v);
-        return v;
+void MysqlStatement::read(const std::vector<Column*>& columns, const std::vector<int>& sources) {
+    for (ResultField& f : m_fields)
+        f.target = nullptr;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        ResultField& f = m_fields[sources[i]];
+        if (f.target)
+            throw DataError(QStringLiteral("Field '%1' read into two columns").arg(f.name));
+        f.target = columns[i];
     }
-    const char* begin = field.buffer.data();
-    return decimalValue(begin, begin + std::min<std::size_t>(field.length, field.buffer.size()),
-                        field.scale);
-}
-
-QVariant MysqlStatement::value(int index) const {
-    const ResultField& f = m_fields[index];
-    if (f.isNull)
-        return {};
-    switch (f.type) {
-    case FieldType::Integer: {
-        long long v;
-        std::memcpy(&v, f.buffer.data(), sizeof v);
-        return f.isUnsigned ? QVariant(static_cast<qulonglong>(v)) : QVariant(v);
-    }
-    case FieldType::Float:
-        return number(f);
-    case FieldType::DateTime:
-    case FieldType::Date: {
-        MYSQL_TIME t;
-        std::memcpy(&t, f.buffer.data(), sizeof t);
-        const QDateTime dt = toDateTime(t);
-        return f.type == FieldType::Date ? QVariant(dt.date()) : QVariant(dt);
-    }
-    case FieldType::Text:
-        return QString::fromUtf8(f.buffer.data(), static_cast<int>(f.length));
-    }
-    return {};
-}
-
-void MysqlStatement::fetchWhole(int index) {
-    ResultField& f = m_fields[index];
-    f.buffer.resize(f.length + 1);
-    MYSQL_BIND& b = m_resultBinds[index];
-    b.buffer = f.buffer.data();
-    b.buffer_length = static_cast<unsigned long>(f.buffer.size());
-    if (mysql_stmt_fetch_column(m_stmt, &b, static_cast<unsigned int>(index), 0) != 0)
+    // The library hands each cell of a row to readCell where it is in the packet, instead of
+    // copying it into buffers of ours first.
+    m_readFailure = nullptr;
+    if (mysql_stmt_attr_set(m_stmt, STMT_ATTR_CB_USER_DATA, this) != 0 ||
+        mysql_stmt_attr_set(m_stmt, STMT_ATTR_CB_RESULT,
+                            reinterpret_cast<const void*>(&MysqlStatement::readCell)) != 0)
         fail();
-    f.error = 0;
-    // Later rows keep the bigger buffer.
-    mysql_stmt_bind_result(m_stmt, m_resultBinds.data());
+    int rc;
+    while ((rc = mysql_stmt_fetch(m_stmt)) == 0)
+        if (m_readFailure)
+            std::rethrow_exception(m_readFailure);
+    if (rc != MYSQL_NO_DATA)
+        fail();
 }
 
-void MysqlStatement::appendTo(Column& column, int index) {
-    ResultField& f = m_fields[index];
-    if (f.isNull) {
+// Called by the client library for every cell, NULL or not: it must step over the cell's
+// bytes, and must not throw through the library.
+void MysqlStatement::readCell(void* statement, unsigned int index, unsigned char** cell) {
+    auto* self = static_cast<MysqlStatement*>(statement);
+    ResultField& field = self->m_fields[index];
+    const unsigned char* value = cell ? *cell : nullptr;
+    if (cell)
+        *cell += wireLength(field.wire, *cell);
+    if (!field.target || self->m_readFailure)
+        return;
+    try {
+        self->append(field, value);
+    } catch (...) {
+        self->m_readFailure = std::current_exception();
+    }
+}
+
+void MysqlStatement::append(ResultField& field, const unsigned char* cell) {
+    Column& column = *field.target;
+    if (!cell) {
         column.appendNull();
         return;
     }
-    if (f.type == FieldType::Text && f.error)
-        fetchWhole(index); // longer than the buffer
-    if (column.type() != f.type) {
-        column.append(value(index));
+    const auto appendNumber = [&](double v) {
+        if (column.type() == FieldType::Float)
+            column.appendNumber(v);
+        else
+            column.append(v);
+    };
+    switch (field.wire) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_YEAR:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG: {
+        const int size = static_cast<int>(wireLength(field.wire, cell));
+        std::uint64_t bits = littleEndian(cell, size);
+        if (!field.isUnsigned && size < 8 && (bits >> (8 * size - 1) & 1) != 0)
+            bits |= ~std::uint64_t{0} << 8 * size; // negative: extend the sign
+        const auto v = static_cast<qint64>(bits);
+        if (column.type() == FieldType::Integer)
+            column.appendInteger(v);
+        else if (field.isUnsigned)
+            column.append(QVariant(static_cast<qulonglong>(bits)));
+        else
+            column.append(QVariant(v));
         return;
     }
-    switch (f.type) {
-    case FieldType::Integer: {
-        long long v;
-        std::memcpy(&v, f.buffer.data(), sizeof v);
-        column.appendInteger(v);
-        break;
+    case MYSQL_TYPE_FLOAT: {
+        float v;
+        std::memcpy(&v, cell, sizeof v);
+        appendNumber(v);
+        return;
     }
-    case FieldType::Float:
-        column.appendNumber(number(f));
-        break;
-    case FieldType::DateTime:
-    case FieldType::Date: {
-        const auto& t = *reinterpret_cast<const MYSQL_TIME*>(f.buffer.data());
-        column.appendDateTime(static_cast<int>(t.year), static_cast<int>(t.month),
-                              static_cast<int>(t.day), static_cast<int>(t.hour),
-                              static_cast<int>(t.minute), static_cast<int>(t.second));
-        break;
+    case MYSQL_TYPE_DOUBLE: {
+        double v;
+        std::memcpy(&v, cell, sizeof v);
+        appendNumber(v);
+        return;
     }
-    case FieldType::Text:
-        column.appendText(f.buffer.data(), static_cast<int>(f.length));
-        break;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: {
+        // Length 0 (the zero date), 4 (the date), 7 (and the time) or 11 (and microseconds).
+        const int length = cell[0];
+        int part[7] = {};
+        if (length >= 4) {
+            part[0] = static_cast<int>(littleEndian(cell + 1, 2));
+            part[1] = cell[3];
+            part[2] = cell[4];
+        }
+        if (length >= 7) {
+            part[3] = cell[5];
+            part[4] = cell[6];
+            part[5] = cell[7];
+        }
+        if (length >= 11)
+            part[6] = static_cast<int>(littleEndian(cell + 8, 4));
+        if (column.type() == field.type) {
+            column.appendDateTime(part[0], part[1], part[2], part[3], part[4], part[5]);
+            return;
+        }
+        const QDate date(part[0], part[1], part[2]);
+        if (field.type == FieldType::Date)
+            column.append(date);
+        else
+            column.append(QDateTime(date, QTime(part[3], part[4], part[5], part[6] / 1000)));
+        return;
     }
-}
-
-void MysqlStatement::appendRow(const std::vector<Column*>& columns,
-                               const std::vector<int>& sources) {
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        appendTo(*columns[i], sources[i]);
+    case MYSQL_TYPE_TIME:
+        column.append(timeText(cell, field.scale));
+        return;
+    default: {
+        const Counted value = counted(cell);
+        const char* text = reinterpret_cast<const char*>(cell + value.prefix);
+        const auto length = static_cast<int>(value.length);
+        if (field.isDecimal)
+            appendNumber(decimalValue(text, text + length, field.scale));
+        else if (column.type() == FieldType::Text)
+            column.appendText(text, length);
+        else
+            column.append(QString::fromUtf8(text, length));
+        return;
+    }
+    }
 }

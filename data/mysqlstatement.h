@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstddef>
+#include <exception>
 #include <vector>
 
 struct st_mysql;
@@ -61,32 +62,26 @@ class MysqlStatement {
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
     QString fieldName(int index) const { return m_fields[index].name; }
     FieldType fieldType(int index) const { return m_fields[index].type; }
-    bool fetch(); // false after the last row
-    // Appends the current row's value of field sources[i] to columns[i] (converting when
-    // types differ).
-    void appendRow(const std::vector<Column*>& columns, const std::vector<int>& sources);
+    // Reads every row, appending the value of field sources[i] to columns[i] (converting when
+    // types differ). Cells go from the server's packets straight into the columns.
+    void read(const std::vector<Column*>& columns, const std::vector<int>& sources);
 
   private:
     [[noreturn]] void fail() const;
     struct ResultField {
         QString name;
         FieldType type;
+        int wire = 0; // enum_field_types, as the server sends the value
         bool isUnsigned = false;
-        bool isDecimal = false; // sent as text; read here, never by the client library
-        int scale = 0;          // of a DECIMAL: the digits after its point
-
-        std::vector<char> buffer;
-        unsigned long length = 0;
-        char isNull = 0;
-        char error = 0;
+        bool isDecimal = false;   // sent as text; read here, never by the client library
+        int scale = 0;            // of a DECIMAL or a TIME: the digits after its point
+        Column* target = nullptr; // while reading
     };
-    void appendTo(Column& column, int index);
-    void fetchWhole(int index);
-    QVariant value(int index) const;
-    double number(const ResultField& field) const;
+    static void readCell(void* statement, unsigned int index, unsigned char** cell);
+    void append(ResultField& field, const unsigned char* cell);
 
     st_mysql* m_mysql;
     st_mysql_stmt* m_stmt;
     std::vector<ResultField> m_fields;
-    std::vector<st_mysql_bind> m_resultBinds;
+    std::exception_ptr m_readFailure; // raised from a cell: thrown once the library returns
 };

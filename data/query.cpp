@@ -248,8 +248,7 @@ void Query::readResult(MysqlStatement& statement) {
         m_index.insert(m_columns[i]->name().toLower(), i);
         targets.push_back(m_columns[i].get());
     }
-    while (statement.fetch())
-        statement.appendRow(targets, sources);
+    statement.read(targets, sources);
     for (const auto& column : m_columns)
         column->finish();
 }

@@ -537,6 +537,77 @@ class TestData : public QObject {
                  db->scalar("SELECT MAX(id) FROM trantab").toLongLong());
     }
 
+    // Every type the server sends comes back whole, and the cells after it too: a misread
+    // length would shift the row's next column. Texts of 251 bytes and more carry longer
+    // length prefixes.
+    void cellsOfEachTypeReadBack_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("tinyint") << "tinyint"
+                                 << "-5" << QVariant(-5);
+        QTest::newRow("tinyint unsigned") << "tinyint unsigned"
+                                          << "250" << QVariant(250);
+        QTest::newRow("smallint") << "smallint"
+                                  << "-30000" << QVariant(-30000);
+        QTest::newRow("mediumint") << "mediumint"
+                                   << "-8000000" << QVariant(-8000000);
+        QTest::newRow("int unsigned") << "int unsigned"
+                                      << "4000000000" << QVariant(qint64{4000000000});
+        QTest::newRow("bigint") << "bigint"
+                                << "-9000000000000000000" << QVariant(qint64{-9000000000000000000});
+        QTest::newRow("year") << "year"
+                              << "2026" << QVariant(2026);
+        QTest::newRow("float") << "float"
+                               << "4.5" << QVariant(4.5);
+        QTest::newRow("double") << "double"
+                                << "-1666.67" << QVariant(-1666.67);
+        QTest::newRow("decimal") << "decimal(18,2)"
+                                 << "-0.30" << QVariant(-0.3);
+        QTest::newRow("date") << "date"
+                              << "'2026-12-13'" << QVariant(QDate(2026, 12, 13));
+        QTest::newRow("datetime") << "datetime"
+                                  << "'2026-12-31 23:59:59'"
+                                  << QVariant(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+        QTest::newRow("midnight") << "datetime"
+                                  << "'2026-12-31 00:00:00'"
+                                  << QVariant(QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+        QTest::newRow("time") << "time"
+                              << "'-838:59:59'" << QVariant("-838:59:59");
+        QTest::newRow("time with fraction") << "time(2)"
+                                            << "'12:30:05.5'" << QVariant("12:30:05.50");
+        QTest::newRow("char") << "char(3)"
+                              << "'101'" << QVariant("101");
+        QTest::newRow("empty text") << "varchar(30)"
+                                    << "''" << QVariant("");
+        QTest::newRow("text of 300 characters")
+            << "varchar(300)"
+            << "repeat('é', 300)" << QVariant(QString(300, QChar(0xe9)));
+        QTest::newRow("text of 70,000 bytes")
+            << "mediumtext"
+            << "repeat('x', 70000)" << QVariant(QString(70000, 'x'));
+    }
+    void cellsOfEachTypeReadBack() {
+        QFETCH(QString, type);
+        QFETCH(QString, literal);
+        QFETCH(QVariant, expected);
+        db->exec("CREATE OR REPLACE TABLE cells (a int, v " + type + ", b int)");
+        db->exec("GRANT SELECT ON cells TO tabungan_client");
+        db->exec("INSERT INTO cells VALUES (1, " + literal + ", 2), (3, NULL, 4), (5, " + literal +
+                 ", 6)");
+        Query q("q");
+        q.setSql({"select * from cells order by a"});
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(q.fieldAt(row, "a").asInteger(), row * 2 + 1);
+            QCOMPARE(q.fieldAt(row, "v").isNull(), row == 1);
+            if (row != 1)
+                QCOMPARE(q.fieldAt(row, "v").value(), expected);
+            QCOMPARE(q.fieldAt(row, "b").asInteger(), row * 2 + 2);
+        }
+    }
+
     // The users' locale writes numbers with a decimal comma; what the server sends is read
     // the same under it. The test sets the locale itself: its C library conversions are what
     // cut "8333.33" to 8333.
