@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
+#include <tuple>
 #include <vector>
 #include <xlsxwriter.h>
 
@@ -63,11 +64,28 @@ double timed(const std::function<void()>& work) {
     return timer.nsecsElapsed() / 1e9;
 }
 
+double median(std::vector<double> runs) {
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
 // The median of three runs: the machine is shared, single runs wander.
 double median3(const std::function<double()>& run) {
-    double runs[] = {run(), run(), run()};
-    std::sort(std::begin(runs), std::end(runs));
-    return runs[1];
+    return median({run(), run(), run()});
+}
+
+// A case and its limit in turns, five rounds, and the median of each: the shared machine
+// speeds up and slows down within a run, and in turns both meet the same moments.
+constexpr int rounds = 5;
+std::pair<double, double> inTurns(const std::function<double()>& ours,
+                                  const std::function<double()>& limit) {
+    std::vector<double> our;
+    std::vector<double> their;
+    for (int i = 0; i < rounds; ++i) {
+        our.push_back(ours());
+        their.push_back(limit());
+    }
+    return {median(our), median(their)};
 }
 
 // The same statement through the mariadb client, its output thrown away.
@@ -205,20 +223,24 @@ void startUpAndLogin(const QString& user, const QString& password) {
 }
 
 void transactionAnalysis(bool withExcel) {
-    const qint64 before = bytesSent();
     Result open{"1 transaction analysis opened (qryadt + grid)"};
-    open.seconds = median3([] {
-        frmADT->close();
-        return timed([] {
-            frmADT->show();
-            QCoreApplication::processEvents();
-        });
-    });
-    const qint64 sent = (bytesSent() - before) / 3;
-    open.limit = median3([] { return clientSeconds("select * from trantab"); });
+    qint64 sent = 0;
+    std::tie(open.seconds, open.limit) = inTurns(
+        [&sent] {
+            frmADT->close();
+            const qint64 before = bytesSent();
+            const double seconds = timed([] {
+                frmADT->show();
+                QCoreApplication::processEvents();
+            });
+            sent = bytesSent() - before;
+            return seconds;
+        },
+        [] { return clientSeconds("select * from trantab"); });
     open.limitText = "mariadb --quick";
     open.ratio = open.seconds / open.limit;
-    open.extra = QString("median of 3; %1 rows").arg(dm->qryadt->recordCount());
+    open.extra =
+        QString("median of %1 in turns; %2 rows").arg(rounds).arg(dm->qryadt->recordCount());
     report(open);
 
     Result memory{"1m its dataset's memory against the bytes sent"};
@@ -330,26 +352,28 @@ void nominativeCases() {
     SilentEngine engine;
     ReportEngine::install(&engine);
     Result view{"3a the view vnomitab at full size (mariadb client)"};
-    view.seconds = median3([] { return clientSeconds("select * from vnomitab"); });
+    Result refresh{"3b consolidated nominative refresh (TfrmNomiK)"};
+    std::tie(refresh.seconds, view.seconds) = inTurns(
+        [] {
+            frmNomiK->close();
+            return timed([] {
+                frmNomiK->show();
+                QCoreApplication::processEvents();
+            });
+        },
+        [] { return clientSeconds("select * from vnomitab"); });
     view.limit = 3.0;
     view.limitText = "3 s";
     view.ratio = view.seconds / view.limit;
     report(view);
 
-    Result refresh{"3b consolidated nominative refresh (TfrmNomiK)"};
-    refresh.seconds = median3([] {
-        frmNomiK->close();
-        return timed([] {
-            frmNomiK->show();
-            QCoreApplication::processEvents();
-        });
-    });
     refresh.limit = view.seconds;
     refresh.limitText = "the same statement, mariadb client";
     refresh.ratio = refresh.seconds / refresh.limit;
     refresh.maxRatio = 1.3;
-    refresh.extra =
-        QString("median of 3; %1 accounts with saldo_akhir").arg(dm->qnomiK->recordCount());
+    refresh.extra = QString("median of %1 in turns; %2 accounts with saldo_akhir")
+                        .arg(rounds)
+                        .arg(dm->qnomiK->recordCount());
     report(refresh);
 
     Result print{"4 nominative Cetak into nomitab.db"};

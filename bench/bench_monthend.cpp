@@ -9,7 +9,7 @@
 // their databases.
 //
 //   QT_QPA_PLATFORM=offscreen TABUNGAN_CONFIG=var/tabungan.ini build/bench/bench_monthend
-//       [DATABASE [RUNS]]     (default: the configured database, best of 3 runs)
+//       [DATABASE [RUNS]]     (default: the configured database, best of 5 runs)
 
 #include "bench/benchsupport.h"
 #include "core/config.h"
@@ -109,7 +109,7 @@ void line(const char* name, double ours, double limit, double ratio, const char*
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     core::pinCNumbers(); // numbers printed here read the same everywhere
-    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     YesDialogs dialogs;
     Dialogs::install(&dialogs);
     Config::instance().load();
