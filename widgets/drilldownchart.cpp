@@ -96,7 +96,9 @@ void DrillDownChart::rebuild() {
     std::vector<int> rows;
     std::vector<GroupLevel> levels;
     std::vector<const Column*> measured;
-    bool readable = m_dataset && m_dataset->isOpen();
+    const bool open = m_dataset && m_dataset->isOpen();
+    m_stale = open && !isVisible();
+    bool readable = open && !m_stale;
     const QStringList fields = QStringList(m_seriesFields) << m_groupField;
     for (const QString& field : fields)
         readable = readable && m_dataset->fieldIndex(field) >= 0;
@@ -110,6 +112,12 @@ void DrillDownChart::rebuild() {
     m_groups = std::make_unique<Grouping>(std::move(rows), std::move(levels), std::move(measured));
     m_group.clear();
     showLevel();
+}
+
+void DrillDownChart::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_stale)
+        rebuild();
 }
 
 void DrillDownChart::drillInto(const QString& group) {

@@ -19,7 +19,8 @@ class QToolButton;
 // dataset's order, labelled with the category field, with the row's own values; "Kembali"
 // returns. A long second level is paged by a scroll bar under the chart. Pointing at a column
 // shows its value in the format as a hint; the legend names the series. Each opening of the
-// dataset starts again at the first level.
+// dataset starts again at the first level. A hidden chart groups nothing: another window that
+// opens the dataset does not wait for it, and the chart groups the rows when it is shown.
 class DrillDownChart : public QWidget {
     Q_OBJECT
   public:
@@ -45,6 +46,9 @@ class DrillDownChart : public QWidget {
     QString hint(int series, int index) const; // index within the page
     QChart* chart() const;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void rebuild();
     void showLevel();
@@ -58,6 +62,7 @@ class DrillDownChart : public QWidget {
     QString m_format;
     QString m_axisTitle;
     std::unique_ptr<Grouping> m_groups;
+    bool m_stale = false; // the dataset's rows are not grouped yet: the chart was hidden
     QString m_group;
     QStringList m_labels;                      // every category of the level
     std::vector<std::vector<double>> m_values; // per series, per category

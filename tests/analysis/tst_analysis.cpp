@@ -766,6 +766,21 @@ class TestAnalysis : public QObject {
         QCOMPARE(chart->categories(), QStringList({"101", "201"}));
     }
 
+    // The analysis window opens the transactions while the chart's window is hidden; the chart
+    // shown afterwards, on the rows already open, groups them then.
+    void transactionChartShownOnRowsAlreadyOpen() {
+        transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 1000.25, 1000.25);
+        transaction(*db, "201", "2024-03-01 09:00:00", "2010001", "02", 0.5, 4.5, 4);
+        frmADT->show();
+        QVERIFY(dm->qryadt->isOpen());
+        DrillDownChart* chart = frmcharttab->cxGrid1ChartView1;
+        QCOMPARE(chart->categories(), QStringList());
+        frmcharttab->show();
+        QCOMPARE(chart->categories(), QStringList({"101", "201"}));
+        QCOMPARE(chart->values(0), QList<double>({0, 0.5}));
+        QCOMPARE(chart->values(1), QList<double>({1000.25, 4.5}));
+    }
+
     void balanceChartPerBranch() {
         account(*db, "1010001", "101", "ANI", 1000);
         account(*db, "2010001", "201", "DEDI", 500);
