@@ -84,13 +84,13 @@ bool confirmed(const Month& month) {
 
 // The figures of a list belong to the month it was read in: written in another month they
 // would be that month's interest.
-QString otherMonth(const QString& listMonth, const Month& now) {
-    if (now.key == listMonth)
+QString otherMonth(const QString& listMonth, const QString& now) {
+    if (now == listMonth)
         return QString();
     return QStringLiteral("Daftar nominatif dibaca untuk bulan %1, sedangkan sekarang sudah "
                           "bulan %2. Tekan \"Refresh\" untuk membaca daftar bulan %2. Tidak ada "
                           "transaksi yang ditulis.")
-        .arg(monthName(listMonth), now.name);
+        .arg(monthName(listMonth), monthName(now));
 }
 
 // Each account's balance as it stands now, locked until the run's transaction ends: a
@@ -263,7 +263,7 @@ QString serverMonth() {
 void applyInterest(Query& list, const QString& listMonth, const QString& userId, QWidget* window) {
     list.checkOpen();
     const Month month = readMonth();
-    if (const QString other = otherMonth(listMonth, month); !other.isEmpty()) {
+    if (const QString other = otherMonth(listMonth, month.key); !other.isEmpty()) {
         core::message(other);
         return;
     }
@@ -289,8 +289,9 @@ void applyInterest(Query& list, const QString& listMonth, const QString& userId,
         // before any row.
         if (!claim.take(month.runs, {{"petugasid", userId}}))
             appliedElsewhere(month);
-        // Midnight may have passed since the question.
-        if (const QString other = otherMonth(listMonth, readMonth()); !other.isEmpty())
+        // Midnight may have passed since the question: only the month is read again, the claim
+        // above stands for its runs.
+        if (const QString other = otherMonth(listMonth, serverMonth()); !other.isEmpty())
             throw DataError(other);
         written = writeRows(list, lockBalances(), userId, progress);
         audit::record(userId, LoginContext::instance().branch(), audit::monthEnd, month.key,
