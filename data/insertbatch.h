@@ -47,8 +47,10 @@ class InsertBatch {
     int m_rows = 0;    // rows waiting
     int m_filling = 0; // which of the two buffers below takes the rows waiting
 
-    QByteArray m_load;    // the LOAD DATA statement; empty when the rows go as inserts
-    QByteArray m_data[2]; // its rows, as the server reads them
+    QByteArray m_load;      // the LOAD DATA statement; empty when the rows go as inserts
+    QByteArray m_loadPlain; // the same without an escape
+    QByteArray m_data[2];   // its rows, as the server reads them
+    bool m_escaped[2] = {}; // whether they hold an escape
 
     QString m_head; // the insert up to its values list
     QString m_row;  // the values list

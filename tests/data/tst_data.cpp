@@ -176,6 +176,42 @@ class TestData : public QObject {
         }
     }
 
+    // Statements of plain rows and statements whose rows need escapes, in one batch: each is
+    // read as it was written.
+    void insertBatchMixesPlainAndEscapedRows_data() {
+        QTest::addColumn<bool>("loadData");
+        QTest::newRow("load data") << true;
+        QTest::newRow("inserts") << false;
+    }
+    void insertBatchMixesPlainAndEscapedRows() {
+        QFETCH(bool, loadData);
+        if (!loadData && cluster())
+            QSKIP("local_infile is a setting of each node");
+        LocalInfile infile(*db, loadData);
+        Query ins("ins");
+        ins.setSql({"insert into harian(kode, uraian)", "values (:kode, :uraian)"});
+        int rows = 0;
+        int odd = 0; // the one row with a tab, in the second statement
+        {
+            InsertBatch batch(ins);
+            rows = 2 * batch.rowsPerStatement() + 10;
+            odd = batch.rowsPerStatement() + 5;
+            for (int i = 0; i < rows; ++i)
+                batch.add({QString("K%1").arg(i, 5, 10, QChar('0')),
+                           i == odd ? QVariant("a\tb") : QVariant(QString("akun %1").arg(i))});
+            batch.finish();
+        }
+        QCOMPARE(db->count("harian"), rows);
+        QCOMPARE(db->scalar(QString("SELECT uraian FROM harian WHERE kode = 'K%1'")
+                                .arg(odd, 5, 10, QChar('0')))
+                     .toString(),
+                 QString("a\tb"));
+        QCOMPARE(db->scalar("SELECT COUNT(*) FROM harian WHERE uraian = "
+                            "CONCAT('akun ', CAST(SUBSTRING(kode, 2) AS UNSIGNED))")
+                     .toInt(),
+                 rows - 1);
+    }
+
     // Every value is stored as it was given, however the batch sends it.
     void insertBatchKeepsValues_data() {
         QTest::addColumn<bool>("loadData");
@@ -193,7 +229,9 @@ class TestData : public QObject {
                 << load << QVariant("\\N") << QVariant(0) << "\\N|0.0000";
             QTest::addRow("%sempty text is not null", way)
                 << load << QVariant("") << QVariant(1) << "|1.0000";
-            QTest::addRow("%snull", way) << load << none << none << "NULL|0.0000";
+            QTest::addRow("%snull", way) << load << none << none << "(null)|0.0000";
+            QTest::addRow("%sthe word NULL as text", way)
+                << load << QVariant("NULL") << QVariant(2) << "NULL|2.0000";
             QTest::addRow("%squotes and letters", way)
                 << load << QVariant("O'Neil \"Bu Sri\" é ½") << QVariant("8333.33")
                 << "O'Neil \"Bu Sri\" é ½|8333.3300";
@@ -222,7 +260,7 @@ class TestData : public QObject {
         const QList<QSqlRecord> rows = db->records("SELECT uraian, debet FROM harian");
         QCOMPARE(rows.size(), 1);
         const QVariant text = rows[0].value(0);
-        QCOMPARE((text.isNull() ? QString("NULL") : text.toString()) + "|" +
+        QCOMPARE((text.isNull() ? QString("(null)") : text.toString()) + "|" +
                      rows[0].value(1).toString(),
                  stored);
     }
