@@ -882,6 +882,23 @@ class TestData : public QObject {
         db->exec("DROP TRIGGER konflik");
     }
 
+    // The server stops a result halfway: the open fails with its error and keeps none of the
+    // rows read before it; the next open reads the whole result.
+    void resultStoppedHalfway() {
+        const QString rows = "with recursive n(seq) as (select 1 union all select seq + 1 "
+                             "from n where seq < 1000) ";
+        Query q("q");
+        q.setSql({"SET STATEMENT max_statement_time = 0.5 FOR",
+                  rows + "select seq, if(seq = 500, sleep(5), 0) as s from n"});
+        QVERIFY_THROWS_EXCEPTION(DataError, q.open());
+        QVERIFY(!q.isOpen());
+        QCOMPARE(q.recordCount(), 0);
+        q.setSql({rows + "select seq, if(seq = 500, sleep(0), 0) as s from n"});
+        q.open();
+        QCOMPARE(q.recordCount(), 1000);
+        QCOMPARE(q.fieldAt(999, "seq").asInteger(), 1000);
+    }
+
     void serverDownAtStartAndBack() {
         RecordingDialogs dialogs;
         const int port = Config::instance().bpr.port;
