@@ -151,7 +151,7 @@ QString timeText(const unsigned char* cell, int scale) {
 } // namespace
 
 MysqlStatement::MysqlStatement(MYSQL* mysql, const QString& sql)
-    : m_mysql(mysql), m_stmt(mysql_stmt_init(mysql)) {
+    : m_stmt(mysql_stmt_init(mysql)) {
     if (!m_stmt)
         throw DataError(QString::fromUtf8(mysql_error(mysql)));
     const QByteArray text = sql.toUtf8();
