@@ -1,7 +1,7 @@
 #include "app/umenu.h"
 
 #include "core/guard.h"
-#include "data/audit.h"
+#include "data/routines.h"
 #include "login/uLogin.h"
 #include "widgets/artwork.h"
 #include "widgets/statuspanes.h"
@@ -237,6 +237,5 @@ void Tfrmmenu::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     // After the desk has gone: a trail row that cannot be written keeps nobody logged in.
     if (loggedIn)
-        core::runCommand(
-            [this] { frmLogin->recordAccess(audit::logout, ednama->text(), QString()); });
+        core::runCommand([] { routines::logout(); });
 }

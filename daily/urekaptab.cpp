@@ -207,7 +207,7 @@ void Tfrmrekaptab::post(const QString& branch, const QString& day) {
             q->execSql();
             rt->next();
         }
-        audit::record(userId, branch, audit::posting, branch + QLatin1Char(' ') + day,
+        audit::record(audit::posting, branch + QLatin1Char(' ') + day,
                       QStringLiteral("baris=%1 debet=%2 kredit=%3")
                           .arg(rt->recordCount())
                           .arg(audit::amount(debet), audit::amount(kredit)));

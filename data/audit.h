@@ -1,19 +1,15 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
-// The audit trail (jejakaudit): one row per money or access action, with the server's time,
-// the staff ID, the working branch and the workstation. A command that writes in a transaction
-// records inside it, so the row commits or rolls back with what it records.
+// The audit trail (jejakaudit): one row per money or access action. The server stamps each row
+// with its own time and with the staff ID, working branch and workstation of the login session
+// (routines.sql); the access rows (login, logout, password, branch) are written by the access
+// routines themselves. A command that writes in a transaction records inside it, so the row
+// commits or rolls back with what it records.
 namespace audit {
 
 // Actions as stored.
-inline const QString login = QStringLiteral("LOGIN");
-inline const QString loginRefused = QStringLiteral("LOGIN DITOLAK");
-inline const QString logout = QStringLiteral("LOGOUT");
-inline const QString passwordChange = QStringLiteral("GANTI PASSWORD");
-inline const QString branchOverride = QStringLiteral("REMOTE CABANG");
 inline const QString authorization = QStringLiteral("OTORISASI");
 inline const QString selfAuthorization = QStringLiteral("OTORISASI SENDIRI");
 inline const QString posting = QStringLiteral("POSTING HARIAN");
@@ -26,22 +22,11 @@ inline const QString coverPrint = QStringLiteral("CETAK SAMPUL");
 inline const QString reportPrint = QStringLiteral("CETAK LAPORAN");
 inline const QString reportPdf = QStringLiteral("SIMPAN PDF");
 inline const QString excel = QStringLiteral("SIMPAN EXCEL");
+// Written by the login routine alone.
+inline const QString loginRefused = QStringLiteral("LOGIN DITOLAK");
 
-// Why a login was refused: the object of its row.
-inline const QString unknownUser = QStringLiteral("USER ID TIDAK DITEMUKAN");
-inline const QString wrongPassword = QStringLiteral("PASSWORD SALAH");
-inline const QString notSavingsUser = QStringLiteral("BUKAN BAGIAN TABUNGAN");
-inline const QString lockedOut = QStringLiteral("TERKUNCI");
-
-// Writes a row for the user and branch of the login context.
+// Writes a row of one of the actions above for the logged-in staff member.
 void record(const QString& action, const QString& object, const QString& details);
-// The same for a user who is not (or not yet) the login context's.
-void record(const QString& userId, const QString& branch, const QString& action,
-            const QString& object, const QString& details);
-
-// When the lockout of a staff ID ends, by the server's clock; invalid when it is not locked.
-// Counted from the trail's refused logins.
-QDateTime lockedUntil(const QString& userId);
 
 // An amount for the details: locale-free, with its cents only when it has some.
 QString amount(double value);

@@ -179,23 +179,35 @@ void Connection::openNode(const QString& host, int port) {
     m_fragments = false;
     m_state = State::None;
     logConnected(node, m_cluster);
-    if (!m_cluster)
-        return;
-    // A node outside the primary component refuses every statement.
-    if (!query.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")) || !query.next() ||
-        query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0) {
-        db.close();
-        throw DataError(QStringLiteral("WSREP has not yet prepared node for application use"),
-                        1047);
+    if (m_cluster) {
+        // A node outside the primary component refuses every statement.
+        if (!query.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")) || !query.next() ||
+            query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0) {
+            db.close();
+            throw DataError(QStringLiteral("WSREP has not yet prepared node for application use"),
+                            1047);
+        }
+        // Reads, updates and deletes first wait for what the other nodes committed before
+        // them: a list read after another workstation's commit shows it, and an authorization
+        // sees another officer's stamp.
+        if (!query.exec(QStringLiteral("SET SESSION wsrep_sync_wait=3"))) {
+            const QString text = errorText(query.lastError());
+            db.close();
+            throw DataError(text);
+        }
     }
-    // Reads, updates and deletes first wait for what the other nodes committed before them:
-    // a list read after another workstation's commit shows it, and an authorization sees
-    // another officer's stamp.
-    if (!query.exec(QStringLiteral("SET SESSION wsrep_sync_wait=3"))) {
-        const QString text = errorText(query.lastError());
-        db.close();
-        throw DataError(text);
+    if (m_afterConnect) {
+        try {
+            m_afterConnect();
+        } catch (const DataError&) {
+            db.close();
+            throw;
+        }
     }
+}
+
+void Connection::setAfterConnect(std::function<void()> afterConnect) {
+    m_afterConnect = std::move(afterConnect);
 }
 
 void Connection::close() {

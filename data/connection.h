@@ -53,6 +53,12 @@ class Connection {
     enum class Cut { None, BeforeCommit, AfterCommit };
     static void cutLinkAtNextCommit(Cut cut);
 
+    // Runs right after each connect from now on (empty: nothing): the login again of a staff
+    // member logged in before, so that a connection made afresh has its session on the server
+    // before any command uses it. When it throws, the connection is closed again and its error
+    // is the connect's.
+    void setAfterConnect(std::function<void()> afterConnect);
+
     // True when the server is a node of a Galera cluster (read at each connect).
     bool isCluster() const { return m_cluster; }
 
@@ -82,6 +88,7 @@ class Connection {
     void endFragments();
     bool waitForThreadEnd(unsigned long thread);
 
+    std::function<void()> m_afterConnect;
     int m_node = 0; // the cluster node to try first
     bool m_cluster = false;
     bool m_fragments = false;

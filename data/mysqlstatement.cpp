@@ -150,8 +150,7 @@ QString timeText(const unsigned char* cell, int scale) {
 
 } // namespace
 
-MysqlStatement::MysqlStatement(MYSQL* mysql, const QString& sql)
-    : m_stmt(mysql_stmt_init(mysql)) {
+MysqlStatement::MysqlStatement(MYSQL* mysql, const QString& sql) : m_stmt(mysql_stmt_init(mysql)) {
     if (!m_stmt)
         throw DataError(QString::fromUtf8(mysql_error(mysql)));
     const QByteArray text = sql.toUtf8();
@@ -326,6 +325,11 @@ void MysqlStatement::read(const std::vector<Column*>& columns, const std::vector
             std::rethrow_exception(m_readFailure);
     if (rc != MYSQL_NO_DATA)
         fail();
+    // A routine's rows are followed by its own status: an error raised after the rows is the
+    // command's error, not something to lose.
+    while (mysql_stmt_more_results(m_stmt))
+        if (mysql_stmt_next_result(m_stmt) > 0)
+            fail();
 }
 
 // Called by the client library for every cell, NULL or not: it must step over the cell's

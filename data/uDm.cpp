@@ -98,7 +98,9 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     // Read inside the month-end's transaction: no booking can change a balance between this
     // read and the rows written from it.
     qsaldokini = query("qsaldokini", {"select rekening, saldo from tabungan for update"});
-    qcaripetugas = query("qcaripetugas", {"select * from petugas where petugasid=:p0 limit 1"});
+    // Never the password: the login routine checks it.
+    qcaripetugas = query("qcaripetugas", {"select petugasid, nama, bagian, konsolidasi from "
+                                          "petugas where petugasid=:p0 limit 1"});
     tbprotab = new Table("tbprotab", "protab", this);
     tbtab = new Table("tbtab", "tabungan", this);
     qcaritabrek = query("qcaritabrek",
@@ -190,28 +192,15 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qpostingbaru = query("qpostingbaru", {
         "insert into postingharian (cabang, hari, jalan, petugasid, baris, token)",
         "values (:cabang, :hari, 1, :petugasid, :baris, :token)"});
-    qjejak = query("qjejak", {
-        "insert into jejakaudit (petugasid, cabang, workstation, aksi, objek, rincian)",
-        "values (:petugasid, :cabang, :workstation, :aksi, :objek, :rincian)"});
-    // Five wrong passwords in a row (no accepted login between them) within 15 minutes lock
-    // the ID for 15 minutes from the fifth. No attempt is checked while the lock holds, so the
-    // last five are the ones that count; the rows are found through (petugasid, waktu).
-    qkunci = query("qkunci", {
-        "select max(waktu) + interval 15 minute as sampai from (",
-        "  select waktu from jejakaudit",
-        "  where petugasid=:petugasid and aksi=:ditolak and objek=:salah",
-        "  and waktu > now(3) - interval 30 minute",
-        "  and waktu > ifnull((select max(waktu) from jejakaudit where petugasid=:petugasid",
-        "    and aksi=:diterima and waktu > now(3) - interval 30 minute), '1000-01-01')",
-        "  order by waktu desc limit 5) t",
-        "having count(*) = 5 and min(waktu) > max(waktu) - interval 15 minute",
-        "and max(waktu) > now(3) - interval 15 minute"});
-    // Through the index on waktu: a year of the trail reads as fast as a day of it.
-    qjejakaudit = query("qjejakaudit", {
-        "select id, date_format(waktu, '%Y-%m-%d %H:%i:%s') as waktu, date(waktu) as hari,",
-        "petugasid, cabang, workstation, aksi, objek, rincian from jejakaudit",
-        "where waktu >= :dari and waktu < :sampai + interval 1 day and (:aksi = '' or aksi = :aksi)",
-        "order by jejakaudit.waktu, id"});
+    // The routines of routines.sql that the login, the password change, the branch override
+    // and the trail go through.
+    qmasuk = query("qmasuk", {
+        "call tab_masuk(:petugasid, :password, :workstation, :cabang, :sambung)"});
+    qkeluar = query("qkeluar", {"call tab_keluar()"});
+    qgantipassword = query("qgantipassword", {"call tab_ganti_password(:lama, :baru)"});
+    qgantiCabang = query("qgantiCabang", {"call tab_ganti_cabang(:cabang)"});
+    qjejak = query("qjejak", {"call tab_catat(:aksi, :objek, :rincian)"});
+    qjejakaudit = query("qjejakaudit", {"call tab_jejak_audit(:dari, :sampai, :aksi)"});
     qpostinglagi = query("qpostinglagi", {
         "update postingharian set jalan=jalan+1, petugasid=:petugasid, baris=:baris, token=:token",
         "where cabang=:cabang and hari=:hari and jalan=:jalan"});

@@ -1,11 +1,12 @@
 #include "login/uLogin.h"
 
+#include "core/dataerror.h"
 #include "core/dialogs.h"
 #include "core/guard.h"
 #include "core/journal.h"
 #include "core/logincontext.h"
-#include "data/audit.h"
 #include "data/owntables.h"
+#include "data/routines.h"
 #include "data/uDm.h"
 #include "widgets/artwork.h"
 #include "widgets/slidingnotification.h"
@@ -180,100 +181,85 @@ void TfrmLogin::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmLogin::NxButton1Click() {
+    const QString userId = eduserid->text();
+    // The session the server opens works for the workstation's branch.
+    tbinfo.open();
+    const QString branch = tbinfo.fieldAsString("cabangid");
+    if (!serverLogin(userId, branch))
+        return;
+    // The staff member as stored, whatever the letter case typed.
     Query* q = dm->qcaripetugas;
     q->close();
     q->prepare();
-    q->setParam(0, eduserid->text());
+    q->setParam(0, userId);
     q->open();
-    const QString userId = eduserid->text();
-    // Looked up before any trail row: a bank whose database lacks the client's tables logs in
-    // and is told so, rather than stopped by a server error.
-    const QStringList absent = owntables::missing();
-    m_trail = !absent.contains(QStringLiteral("jejakaudit"));
-    if (q->isEmpty()) {
-        journal::notice(QStringLiteral("Login ditolak: user ID %1 tidak ditemukan").arg(userId));
-        recordRefusal(userId, audit::unknownUser);
-        core::message(QStringLiteral("User ID tidak ditemukan ..."));
-        eduserid->selectAll();
-        eduserid->setFocus();
-        return;
-    }
     LoginContext& context = LoginContext::instance();
-    // A locked ID is refused before its password is looked at, the right one too.
-    if (const QDateTime until = lockedUntil(userId); until.isValid()) {
-        journal::notice(QStringLiteral("Login ditolak: user ID %1 terkunci sampai %2")
-                            .arg(userId, until.toString(Qt::ISODate)));
-        context.setConsolidation(false);
-        recordRefusal(userId, audit::lockedOut,
-                      QStringLiteral("sampai ") +
-                          until.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        edpassword->selectAll();
-        edpassword->setFocus();
-        sayLocked(until);
-        return;
-    }
-    // Texts compare exactly, letter case counting.
-    if (q->fieldByName("password").asString() != edpassword->text()) {
-        journal::notice(
-            QStringLiteral("Login ditolak: password salah untuk user ID %1").arg(userId));
-        context.setConsolidation(false);
-        recordRefusal(userId, audit::wrongPassword);
-        edpassword->selectAll();
-        edpassword->setFocus();
-        // The wrong password that locks the ID says so at once.
-        if (const QDateTime until = lockedUntil(userId); until.isValid())
-            sayLocked(until);
-        return;
-    }
-    if (q->fieldByName("bagian").asString() != QLatin1String("TABUNGAN")) {
-        journal::notice(
-            QStringLiteral("Login ditolak: user ID %1 bukan pengguna bagian TABUNGAN").arg(userId));
-        recordRefusal(userId, audit::notSavingsUser);
-        core::message(QStringLiteral("Anda tidak terdaftar sebagai pengguna bagian TABUNGAN,...."));
-        edpassword->clear();
-        eduserid->clear();
-        eduserid->setFocus();
-        return;
-    }
     const bool consolidation =
         q->fieldByName("konsolidasi").value().toString() == QLatin1String("YA");
     context.setConsolidation(consolidation);
-    tbinfo.open();
-    context.setBranch(tbinfo.fieldAsString("cabangid"));
-    context.setUserId(eduserid->text());
+    context.setBranch(branch);
+    context.setUserId(q->fieldByName("petugasid").asString());
     const QString nama = q->fieldByName("nama").asString();
     context.setUserName(nama);
     RzLabel1->setText(nama);
     na1->slideIn();
     eduserid->setText(nama);
-    journal::info(
-        QStringLiteral("Login diterima: user ID %1, cabang %2").arg(userId, context.branch()));
+    journal::info(QStringLiteral("Login diterima: user ID %1, cabang %2")
+                      .arg(context.userId(), context.branch()));
     // Said once here rather than as a server error in the middle of a month-end.
-    if (!absent.isEmpty())
-        core::errorBox(owntables::problem(absent));
-    recordAccess(audit::login, nama, consolidation ? QStringLiteral("konsolidasi") : QString());
+    if (const QStringList absent = owntables::missing(); !absent.isEmpty())
+        core::errorBox(owntables::problem(absent.join(QStringLiteral(", "))));
     context.showMainWindow();
 }
 
-void TfrmLogin::recordAccess(const QString& action, const QString& object, const QString& details) {
-    if (m_trail)
-        audit::record(action, object, details);
-}
-
-void TfrmLogin::recordRefusal(const QString& userId, const QString& reason,
-                              const QString& details) {
-    if (m_trail)
-        audit::record(userId, QString(), audit::loginRefused, reason, details);
-}
-
-QDateTime TfrmLogin::lockedUntil(const QString& userId) const {
-    return m_trail ? audit::lockedUntil(userId) : QDateTime();
-}
-
-void TfrmLogin::sayLocked(const QDateTime& until) {
-    core::message(QStringLiteral("User ID ini terkunci sampai %1 karena 5 kali salah password "
-                                 "berturut-turut. Silakan coba lagi setelah itu ....")
-                      .arg(until.toString(QStringLiteral("HH:mm"))));
+bool TfrmLogin::serverLogin(const QString& userId, const QString& branch) {
+    try {
+        routines::login(userId, edpassword->text(), branch);
+        return true;
+    } catch (const DataError& e) {
+        LoginContext& context = LoginContext::instance();
+        switch (e.code()) {
+        case routines::UnknownUser:
+            journal::notice(
+                QStringLiteral("Login ditolak: user ID %1 tidak ditemukan").arg(userId));
+            core::message(QStringLiteral("User ID tidak ditemukan ..."));
+            eduserid->selectAll();
+            eduserid->setFocus();
+            return false;
+        case routines::WrongPassword:
+        case routines::Locked:
+            journal::notice(QStringLiteral("Login ditolak: user ID %1: %2").arg(userId, e.text()));
+            context.setConsolidation(false);
+            edpassword->selectAll();
+            edpassword->setFocus();
+            // A wrong password says nothing; the one that locks the ID says until when.
+            if (e.code() == routines::Locked)
+                core::message(e.text());
+            return false;
+        case routines::NotSavingsUser:
+            journal::notice(
+                QStringLiteral("Login ditolak: user ID %1 bukan pengguna bagian TABUNGAN")
+                    .arg(userId));
+            core::message(
+                QStringLiteral("Anda tidak terdaftar sebagai pengguna bagian TABUNGAN,...."));
+            edpassword->clear();
+            eduserid->clear();
+            eduserid->setFocus();
+            return false;
+        case routines::Busy:
+            core::message(e.text());
+            return false;
+        default:
+            // Nobody logs in on a database without the routines that keep the rules.
+            if (routines::isMissingObject(e.code())) {
+                const QStringList absent = owntables::missing();
+                core::errorBox(owntables::problem(
+                    absent.isEmpty() ? e.text() : absent.join(QStringLiteral(", "))));
+                return false;
+            }
+            throw;
+        }
+    }
 }
 
 void TfrmLogin::NxButton2Click() {

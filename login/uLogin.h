@@ -2,7 +2,6 @@
 
 #include "reports/localtable.h"
 
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,10 +21,6 @@ class TfrmLogin : public QWidget {
     void FormShow();
     void NxButton1Click(); // "OK": the login procedure
     void NxButton2Click(); // "Keluar"
-
-    // Writes a trail row of the logged-in user's access (logout, password, branch): only when
-    // the trail table was there at login, whose message told the bank otherwise.
-    void recordAccess(const QString& action, const QString& object, const QString& details);
 
     QLabel* Image1;
     QLabel* RzLabel4;
@@ -52,14 +47,8 @@ class TfrmLogin : public QWidget {
 
   private:
     void buildNotification();
-    // The trail row of a refused login, for the ID as typed: no branch is working yet.
-    void recordRefusal(const QString& userId, const QString& reason, const QString& details = {});
-    // The end of the ID's lockout; none without the trail to count from.
-    QDateTime lockedUntil(const QString& userId) const;
-    // Tells the user until when the ID is locked.
-    void sayLocked(const QDateTime& until);
-
-    bool m_trail = false; // the trail table was there at the last attempt
+    // The server's login routine; false, with the user told, when it refused.
+    bool serverLogin(const QString& userId, const QString& branch);
 };
 
 extern TfrmLogin* frmLogin;

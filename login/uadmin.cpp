@@ -2,8 +2,7 @@
 
 #include "core/guard.h"
 #include "core/logincontext.h"
-#include "data/audit.h"
-#include "login/uLogin.h"
+#include "data/routines.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -47,15 +46,15 @@ void Tfrmadmin::FormShow() {
 
 void Tfrmadmin::FormClose() {
     LoginContext& context = LoginContext::instance();
-    const QString from = context.branch();
     const QString to = RzEdit1->text();
-    context.setBranch(to);
-    // The window closes in any case; a trail row that cannot be written is said in the box.
-    if (to != from)
-        core::runCommand([&] {
-            frmLogin->recordAccess(audit::branchOverride, QStringLiteral("cabang"),
-                                   from + QStringLiteral(" -> ") + to);
-        });
+    if (to == context.branch())
+        return;
+    // The window closes in any case. The server's session works for the new branch first: a
+    // refusal (said in the box) leaves the branch as it was, on the desk as on the server.
+    core::runCommand([&] {
+        routines::overrideBranch(to);
+        context.setBranch(to);
+    });
 }
 
 // Every way of closing the window comes here, and each applies the text.

@@ -1,12 +1,10 @@
 #include "login/ugantipass.h"
 
+#include "core/dataerror.h"
 #include "core/dialogs.h"
 #include "core/guard.h"
 #include "core/logincontext.h"
-#include "data/audit.h"
-#include "data/connection.h"
-#include "data/uDm.h"
-#include "login/uLogin.h"
+#include "data/routines.h"
 #include "widgets/artwork.h"
 
 #include <QFocusEvent>
@@ -169,51 +167,26 @@ void Tfrmganti::NxButton1Click() {
         BatalExecute();
         return;
     }
-    Query* q = dm->qrytmp1;
-    q->close();
-    q->clearSql();
-    q->addSql("UPDATE petugas SET password=:password WHERE petugasid=:petugasid");
-    q->prepare();
-    q->setParam(0, edpassbaru->text());
-    q->setParam(1, eduserid->text());
-    // The new password and its trail row are kept together or not at all.
-    Connection& connection = Connection::instance();
-    connection.transaction();
-    bool stored = false;
+    // The server checks the old password against the stored one (a wrong one counts towards the
+    // lockout) and stores the new one with its trail row.
     try {
-        q->execSql();
-        stored = q->rowsAffected() > 0 || staffExists(eduserid->text());
-        if (stored)
-            frmLogin->recordAccess(audit::passwordChange, eduserid->text(), QString());
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
-    if (!stored) {
-        // The staff ID is gone (removed since login): nothing was stored.
-        core::message(QStringLiteral("Password anda gagal diganti, User ID tidak ditemukan ...."));
-        BatalExecute();
-        return;
+        routines::changePassword(edpassword->text(), edpassbaru->text());
+    } catch (const DataError& e) {
+        switch (e.code()) {
+        case routines::WrongOldPassword:
+        case routines::PasswordTooShort:
+        case routines::StaffGone:
+        case routines::Locked:
+            core::message(e.text());
+            BatalExecute();
+            return;
+        default:
+            throw;
+        }
     }
     core::message(QStringLiteral("Password anda berhasil diganti, silakan Logout dan login kembali "
                                  "untuk mengaktifkannya ...."));
     BatalExecute();
-}
-
-// The server counts a row as updated only when its value changes: a new password equal to
-// the stored one updates nothing on a staff ID that is there.
-bool Tfrmganti::staffExists(const QString& userId) {
-    Query* q = dm->qrytmp1;
-    q->close();
-    q->clearSql();
-    q->addSql("SELECT petugasid FROM petugas WHERE petugasid=:petugasid");
-    q->prepare();
-    q->setParam(0, userId);
-    q->open();
-    const bool found = !q->isEmpty();
-    q->close();
-    return found;
 }
 
 void Tfrmganti::NxButton2Click() {

@@ -43,7 +43,6 @@ class Tfrmganti : public QDialog {
 
   private:
     bool oldPasswordHolds();
-    bool staffExists(const QString& userId);
 };
 
 extern Tfrmganti* frmganti;

@@ -294,7 +294,7 @@ void applyInterest(Query& list, const QString& listMonth, const QString& userId,
         if (const QString other = otherMonth(listMonth, serverMonth()); !other.isEmpty())
             throw DataError(other);
         written = writeRows(list, lockBalances(), userId, progress);
-        audit::record(userId, LoginContext::instance().branch(), audit::monthEnd, month.key,
+        audit::record(audit::monthEnd, month.key,
                       QStringLiteral("rekening=%1 transaksi=%2 bunga=%3 adm=%4 pajak=%5")
                           .arg(written.accounts)
                           .arg(written.rows)

@@ -1,13 +1,18 @@
 -- The rights of a workstation that logs in with the role tabungan_client instead of root: it
 -- reads what the client reads and writes only what the client writes, in this one database.
--- No DROP, no ALTER, no GRANT, no other database. Run it in the bank's database:
+-- No DROP, no ALTER, no GRANT, no other database. Run it in the bank's database after
+-- upgrade.sql and routines.sql:
 --   mariadb bpr < data/sql/grants.sql
 -- then give the role to each workstation's account (README, "Workstation configuration").
 -- Table names are left unqualified: they name tables of the database it runs in.
 CREATE ROLE IF NOT EXISTS tabungan_client;
 
--- Login reads the staff user; a password change writes the password, nothing else of it.
+-- The staff users without their passwords: the login routine checks a password, the password
+-- change routine writes one. What an older set-up gave is taken back (granted first so that
+-- the revoke finds it on a new database too).
 GRANT SELECT, UPDATE (password) ON petugas TO tabungan_client;
+REVOKE SELECT, UPDATE (password) ON petugas FROM tabungan_client;
+GRANT SELECT (petugasid, bagian, konsolidasi, nama) ON petugas TO tabungan_client;
 GRANT SELECT ON pin TO tabungan_client;
 -- The product and account grids edit rows in place: change, insert, delete. The account grid
 -- neither shows nor writes the balance and the key: a balance changes only through trantab
@@ -43,11 +48,44 @@ GRANT SELECT, INSERT (bulan, jalan, petugasid, token), UPDATE (jalan, petugasid,
 GRANT SELECT, INSERT (cabang, hari, jalan, petugasid, baris, token),
       UPDATE (jalan, petugasid, baris, token)
     ON postingharian TO tabungan_client;
--- The audit trail: written and read, never changed or deleted.
+-- The audit trail, the login sessions and the lockout are the routines' alone: a trail row is
+-- written by the routine of its action, stamped with who is logged in, and read through
+-- tab_jejak_audit. What an older set-up gave on the trail is taken back.
 GRANT SELECT, INSERT (petugasid, cabang, workstation, aksi, objek, rincian)
     ON jejakaudit TO tabungan_client;
+REVOKE SELECT, INSERT (petugasid, cabang, workstation, aksi, objek, rincian)
+    ON jejakaudit FROM tabungan_client;
+GRANT EXECUTE ON PROCEDURE tab_masuk TO tabungan_client;
+GRANT EXECUTE ON PROCEDURE tab_keluar TO tabungan_client;
+GRANT EXECUTE ON PROCEDURE tab_ganti_password TO tabungan_client;
+GRANT EXECUTE ON PROCEDURE tab_ganti_cabang TO tabungan_client;
+GRANT EXECUTE ON PROCEDURE tab_catat TO tabungan_client;
+GRANT EXECUTE ON PROCEDURE tab_jejak_audit TO tabungan_client;
 -- The passbook's state: read, started and moved on after a teller confirms a print.
 GRANT SELECT,
       INSERT (rekening, jalan, idterakhir, tanggalterakhir, baris, petugasid, token),
       UPDATE (jalan, idterakhir, tanggalterakhir, baris, petugasid, token)
     ON posisibuku TO tabungan_client;
+
+-- The account the routines run as (routines.sql): what they read and write, and the routines
+-- themselves (a routine runs only for a definer that may execute it, and so does each one it
+-- calls). It cannot log in.
+GRANT SELECT, UPDATE (password) ON petugas TO 'tabungan_rutin'@'localhost';
+GRANT SELECT, INSERT, UPDATE, DELETE ON sesimasuk TO 'tabungan_rutin'@'localhost';
+GRANT SELECT, INSERT, UPDATE ON kuncimasuk TO 'tabungan_rutin'@'localhost';
+GRANT SELECT, INSERT ON jejakaudit TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_waktu TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_node TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_node_mulai TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_tolak TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_tanpa_transaksi TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_sesi TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_jejak TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_kunci_periksa TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_kunci_salah TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_masuk TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_keluar TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_ganti_password TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_ganti_cabang TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_catat TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_jejak_audit TO 'tabungan_rutin'@'localhost';

@@ -1,7 +1,7 @@
 -- The tables of the client itself on the central database, beside those of the bank. Safe to
 -- run again and again on a database that already exists: it creates what is missing and adds
 -- missing columns, and never touches the tables, view or trigger of the bank. Run it in the
--- bank database before grants.sql:
+-- bank database before routines.sql and grants.sql:
 --   mariadb bpr < data/sql/upgrade.sql
 -- Loads with the plain mariadb client, or split into statements at each semicolon: no
 -- comment holds a semicolon or a quote.
@@ -68,4 +68,34 @@ CREATE TABLE IF NOT EXISTS posisibuku (
     tanggal         DATETIME    NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
     token           CHAR(32)    DEFAULT NULL,
     PRIMARY KEY (rekening)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- Who is logged in on which connection: written by the login routine (routines.sql) alone and
+-- read by the routines alone. A connection id repeats across the nodes of a cluster and again
+-- after a server restart, so a session is the node, the connection id, the node's start (in
+-- seconds since 1970) and the account, all four.
+CREATE TABLE IF NOT EXISTS sesimasuk (
+    node        VARCHAR(100) NOT NULL,
+    koneksi     BIGINT UNSIGNED NOT NULL,
+    mulai       BIGINT       NOT NULL,
+    akun        VARCHAR(200) NOT NULL,
+    petugasid   VARCHAR(10)  NOT NULL,
+    konsolidasi VARCHAR(10)  DEFAULT NULL,
+    cabang      VARCHAR(100) DEFAULT NULL,
+    workstation VARCHAR(64)  DEFAULT NULL,
+    masuk       DATETIME(3)  NOT NULL,
+    PRIMARY KEY (node, koneksi)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+
+-- The last five wrong passwords of a staff ID (salah1 the newest), by the server's own clock:
+-- five within 15 minutes lock the ID for 15 minutes from the fifth. An accepted login empties
+-- them. Written and read by the login routine alone.
+CREATE TABLE IF NOT EXISTS kuncimasuk (
+    petugasid VARCHAR(10) NOT NULL,
+    salah1    DATETIME(3) DEFAULT NULL,
+    salah2    DATETIME(3) DEFAULT NULL,
+    salah3    DATETIME(3) DEFAULT NULL,
+    salah4    DATETIME(3) DEFAULT NULL,
+    salah5    DATETIME(3) DEFAULT NULL,
+    PRIMARY KEY (petugasid)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;

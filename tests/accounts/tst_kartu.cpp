@@ -70,6 +70,7 @@ class TestKartu : public QObject {
         if (frmKartu->isVisible())
             frmKartu->TutupExecute();
         fx->db.reset();
+        fixture::serverLogin(fx->db, "T01", "101");
         fx->dialogs.clear();
         canvas->clear();
         canvas->failAtText = -1;

@@ -56,6 +56,7 @@ class TestOtorisasi : public QObject {
             fixture::transaction(fx->db, "201000002", "2009-03-16 13:00:00", 0, 70, 1020, "BELUM");
         LoginContext::instance().setUserId("T01");
         LoginContext::instance().setBranch("101");
+        fixture::serverLogin(fx->db, "T01", "101");
     }
     // The grid as the next case expects it, whatever this one left.
     void cleanup() {
@@ -199,6 +200,7 @@ class TestOtorisasi : public QObject {
         QFETCH(QString, officer);
         QFETCH(QString, action);
         LoginContext::instance().setUserId(officer);
+        fixture::serverLogin(fx->db, officer, "101");
         frmmenu->OtorisasiTransaksi1->trigger();
         authorize();
         const int chosen = pending101[0];

@@ -188,6 +188,7 @@ class TestPassbook : public QObject {
     }
     void init() {
         db().reset();
+        fixture::serverLogin(db(), "TL101", "101");
         dialogs().clear();
         dialogs().answers.clear();
         dialogs().onConfirm = nullptr;
@@ -457,20 +458,18 @@ class TestPassbook : public QObject {
                           "baris, petugasid, token) VALUES ('101000001', 1, %1, "
                           "'2009-03-18 10:00:00', 4, 'TL102', 'lain')")
                       .arg(ids[2]);
-        const QStringList statements{
-            other, "INSERT INTO jejakaudit (petugasid, aksi, objek) VALUES ('TL102', "
-                   "'CETAK BUKU', '101000001')"};
+        fixture::staff(db(), "TL102", "kasir102", "TABUNGAN", "TIDAK", "Teller Dua");
+        const QStringList login{"CALL tab_masuk('TL102', 'kasir102', 'ws', '101', 0)"};
+        const QStringList statements{other, "CALL tab_catat('CETAK BUKU', '101000001', NULL)"};
         lookup();
         std::promise<void> begun;
         std::thread thread;
         dialogs().onConfirm = [&] {
-            if (holdMs > 0) {
-                thread = fixture::otherWorkstation(statements, holdMs, begun);
-                begun.get_future().wait();
-            } else {
-                for (const QString& statement : statements)
-                    db().exec(statement);
-            }
+            thread = fixture::otherWorkstation(statements, holdMs, begun, login);
+            begun.get_future().wait();
+            // Committed before ours goes on, or still open while ours waits for it.
+            if (holdMs == 0)
+                thread.join();
         };
         print("new lines");
         if (thread.joinable())
@@ -483,7 +482,7 @@ class TestPassbook : public QObject {
                              "sebelum mencetak lagi."});
         QCOMPARE(state().section('|', 0, 1) + "|" + state().section('|', 3),
                  QString("%1|%2|4|TL102").arg(printedBefore ? 2 : 1).arg(ids[2]));
-        QCOMPARE(trail(), QStringList{"TL102|CETAK BUKU|101000001"});
+        QCOMPARE(trail(), (QStringList{"TL102|LOGIN|Teller Dua", "TL102|CETAK BUKU|101000001"}));
         QCOMPARE(frmKartu->edbarisbaru->text(), QString("4"));
     }
 

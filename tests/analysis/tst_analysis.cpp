@@ -246,6 +246,7 @@ class TestAnalysis : public QObject {
     }
     void init() {
         db->reset();
+        fixture::serverLogin(*db, "T01", "101");
         dialogs->clear();
     }
     void cleanup() {

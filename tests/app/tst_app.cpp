@@ -172,10 +172,12 @@ class TestApp : public QObject {
         QVERIFY(!frmmenu->isVisible());
     }
 
-    void userIdIsKeptAsTyped() {
-        typeLogin("t01 ", "Rahasia1"); // the server compares without case and trailing blanks
+    // The server finds the ID without letter case and trailing blanks; the desk holds it as
+    // stored.
+    void userIdIsHeldAsStored() {
+        typeLogin("t01 ", "Rahasia1");
         QVERIFY(frmmenu->isVisible());
-        QCOMPARE(frmmenu->eduserid->text(), QString("t01 "));
+        QCOMPARE(frmmenu->eduserid->text(), QString("T01"));
     }
 
     void serverGoneAtLogin() {

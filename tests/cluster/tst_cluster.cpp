@@ -147,6 +147,7 @@ class TestCluster : public QObject {
         fx->dialogs.answers.clear();
         LoginContext::instance().setUserId("T01");
         LoginContext::instance().setBranch("101");
+        fixture::serverLogin(fx->db, "T01", "101");
     }
 
     // Two officers on two nodes authorize the same transaction from lists read earlier: the

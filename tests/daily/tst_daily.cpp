@@ -150,6 +150,7 @@ class TestDaily : public QObject {
         engine->clear();
         context->cabang = "101";
         context->user = "TL101";
+        fixture::serverLogin(*db, "TL101", "101");
         clock->at = QDateTime(QDate(2025, 7, 14), QTime(16, 45));
         dialogs->answers.clear();
         core::DateSettings::resetToLocale();
@@ -390,6 +391,7 @@ class TestDaily : public QObject {
     void postingWritesOneLedgerRowPerLine() {
         context->cabang = "301";
         context->user = "KABAG";
+        fixture::serverLogin(*db, "KABAG", "301");
         // Amounts beyond the 32-bit range and with decimals post whole.
         transaction(*db, "301", "301-0001", "01", "1234.56", "3000000000.50");
         frmrekaptab->batalExecute();

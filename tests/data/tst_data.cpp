@@ -419,7 +419,7 @@ class TestData : public QObject {
     void valuesAreBoundNotBuiltIn() {
         fixture::staff(*db, "T01", "pw", "TABUNGAN", "YA", "Ani");
         Query q("q");
-        q.setSql({"select * from petugas where petugasid=:p0"});
+        q.setSql({"select petugasid, nama from petugas where petugasid=:p0"});
         for (const QString& hostile : {QString("' OR '1'='1"), QString("T01\\' OR 1=1 -- "),
                                        QString("\"; DROP TABLE trantab; --")}) {
             q.close();

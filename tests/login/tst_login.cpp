@@ -14,13 +14,16 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStyle>
 #include <QSysInfo>
 #include <QTest>
 #include <QWindow>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -60,9 +63,20 @@ class TestLogin : public QObject {
             out << row.value(0).toString() + '.' + row.value(1).toString() + ' ' +
                        row.value(2).toString();
         for (const QSqlRecord& row : session->db.records(
-                 "SELECT Table_name, Table_priv FROM mysql.tables_priv WHERE Db = DATABASE() "
-                 "ORDER BY 1"))
-            out << row.value(0).toString() + ' ' + row.value(1).toString();
+                 "SELECT User, Table_name, Table_priv FROM mysql.tables_priv WHERE Db = DATABASE() "
+                 "ORDER BY 1, 2"))
+            out << row.value(0).toString() + ' ' + row.value(1).toString() + ' ' +
+                       row.value(2).toString();
+        for (const QSqlRecord& row : session->db.records(
+                 "SELECT User, Routine_name, Proc_priv FROM mysql.procs_priv WHERE Db = DATABASE() "
+                 "ORDER BY 1, 2"))
+            out << row.value(0).toString() + ' ' + row.value(1).toString() + ' ' +
+                       row.value(2).toString();
+        for (const QSqlRecord& row : session->db.records(
+                 "SELECT ROUTINE_NAME, ROUTINE_DEFINITION, DEFINER, SECURITY_TYPE FROM "
+                 "information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() ORDER BY 1"))
+            out << row.value(0).toString() + ' ' + row.value(1).toString() + ' ' +
+                       row.value(2).toString() + ' ' + row.value(3).toString();
         // AUTO_INCREMENT counters are no part of the design.
         return out.join('\n').replace(QRegularExpression(" AUTO_INCREMENT=\\d+"), QString());
     }
@@ -83,13 +97,25 @@ class TestLogin : public QObject {
     int lastTrailId() {
         return session->db.scalar("SELECT IFNULL(MAX(id), 0) FROM jejakaudit").toInt();
     }
-    // The server's clock of the program's connection, at a time of a fixed day; empty: the
-    // server's own again.
-    void serverTimeAt(const QString& time) {
-        QSqlQuery q(Connection::instance().database());
-        QVERIFY(q.exec(time.isEmpty()
-                           ? QString("SET timestamp = DEFAULT")
-                           : "SET timestamp = UNIX_TIMESTAMP('2026-01-05 " + time + ":00')"));
+    // The lockout counts by the server's own clock, which no session can set: time passes for
+    // it when what it stored of the wrong passwords so far moves back.
+    void minutesPass(int minutes) {
+        QString moved;
+        for (int i = 1; i <= 5; ++i)
+            moved += QString("%1salah%2 = salah%2 - INTERVAL %3 MINUTE")
+                         .arg(i > 1 ? ", " : "")
+                         .arg(i)
+                         .arg(minutes);
+        session->db.exec("UPDATE kuncimasuk SET " + moved);
+    }
+    // What the login says of T01 locked, by the lockout the server holds.
+    QString lockedMessage() {
+        return "User ID ini terkunci sampai " +
+               session->db
+                   .scalar("SELECT DATE_FORMAT(salah1 + INTERVAL 15 MINUTE, '%H:%i') FROM "
+                           "kuncimasuk WHERE petugasid = 'T01'")
+                   .toString() +
+               " karena 5 kali salah password berturut-turut. Silakan coba lagi setelah itu ....";
     }
     QString stored(const QString& id) {
         return session->db.scalar("SELECT password FROM petugas WHERE petugasid='" + id + "'")
@@ -124,7 +150,6 @@ class TestLogin : public QObject {
         session->host.modal.clear();
     }
     void cleanup() {
-        serverTimeAt(QString());
         frmganti->hide();
         frmadmin->hide();
         frmInfoS->hide();
@@ -245,10 +270,13 @@ class TestLogin : public QObject {
         QVERIFY(session->dialogs.messages().isEmpty());
     }
 
-    void userIdAsTypedAtLogin() {
-        QVERIFY(session->logIn("t01", "Rahasia1")); // the server compares without letter case
+    // The server finds the ID in any letter case; the desk then works as the ID is stored, so
+    // that what it stamps (a self-authorization mark above all) names one staff member one way.
+    void userIdAsStoredAtLogin() {
+        QVERIFY(session->logIn("t01", "Rahasia1"));
+        QCOMPARE(LoginContext::instance().userId(), QString("T01"));
         openGanti();
-        QCOMPARE(frmganti->eduserid->text(), QString("t01"));
+        QCOMPARE(frmganti->eduserid->text(), QString("T01"));
         fillIn("Rahasia1", "Baru123", "Baru123");
         frmganti->NxButton1Click();
         QCOMPARE(session->dialogs.messages(), QStringList{changed});
@@ -256,16 +284,24 @@ class TestLogin : public QObject {
         QCOMPARE(stored("T02"), QString("kasir202"));
     }
 
-    void secondChangeNeedsTheLoginPassword() {
+    // After a change the desk still tests "Password Lama" against the login password, and the
+    // server against the stored one: a second change waits for the new login that the success
+    // message asks for.
+    void secondChangeWaitsForANewLogin() {
         openGanti();
         fillIn("Rahasia1", "Baru123", "Baru123");
         frmganti->NxButton1Click();
         fillIn("Baru123", "Ketiga3", "Ketiga3");
         frmganti->NxButton1Click();
-        QCOMPARE(stored("T01"), QString("Baru123"));
         fillIn("Rahasia1", "Ketiga3", "Ketiga3");
         frmganti->NxButton1Click();
-        QCOMPARE(session->dialogs.messages(), (QStringList{changed, wrongOld, changed}));
+        QCOMPARE(session->dialogs.messages(), (QStringList{changed, wrongOld, wrongOld}));
+        QCOMPARE(stored("T01"), QString("Baru123"));
+        frmganti->NxButton2Click();
+        QVERIFY(session->logIn("T01", "Baru123"));
+        openGanti();
+        fillIn("Baru123", "Ketiga3", "Ketiga3");
+        frmganti->NxButton1Click();
         QCOMPARE(stored("T01"), QString("Ketiga3"));
     }
 
@@ -396,7 +432,7 @@ class TestLogin : public QObject {
                                               "LOGIN|T02|101|Budi Santoso|"};
         QTest::newRow("login with the consolidation right")
             << "login t01 Rahasia1"
-            << QStringList{"LOGOUT|T01|101|Ani Lestari|", "LOGIN|t01|101|Ani Lestari|konsolidasi"};
+            << QStringList{"LOGOUT|T01|101|Ani Lestari|", "LOGIN|T01|101|Ani Lestari|konsolidasi"};
         QTest::newRow("unknown ID") << "login X'9 Rahasia1"
                                     << QStringList{"LOGOUT|T01|101|Ani Lestari|",
                                                    "LOGIN DITOLAK|X'9||USER ID TIDAK DITEMUKAN|"};
@@ -466,66 +502,67 @@ class TestLogin : public QObject {
     }
 
     // Five wrong passwords in a row for one ID within 15 minutes lock it for 15 minutes from
-    // the fifth, by the server's clock: each attempt "HH:mm ID password".
+    // the fifth, by the server's clock: each attempt "HH:mm ID password". `said` marks, per
+    // attempt, whether the login said the ID is locked (L) or nothing (.).
     void lockout_data() {
         QTest::addColumn<QStringList>("attempts");
         QTest::addColumn<bool>("in"); // after the last attempt
-        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("said");
         QTest::addColumn<QString>("refusals"); // of the trail, in order
-        const QString locked = "User ID ini terkunci sampai 16:20 karena 5 kali salah password "
-                               "berturut-turut. Silakan coba lagi setelah itu ....";
         const QStringList fiveWrong{"16:01 T01 salah1", "16:02 T01 salah2", "16:03 T01 rahasia1",
                                     "16:04 T01 Rahasia", "16:05 T01 Rahasia12"};
         const QString five = "PASSWORD SALAH,PASSWORD SALAH,PASSWORD SALAH,PASSWORD SALAH,"
                              "PASSWORD SALAH";
         QTest::newRow("four wrong, then the right one")
-            << (fiveWrong.mid(0, 4) << "16:05 T01 Rahasia1") << true << QStringList{}
+            << (fiveWrong.mid(0, 4) << "16:05 T01 Rahasia1") << true << "....."
             << "PASSWORD SALAH,PASSWORD SALAH,PASSWORD SALAH,PASSWORD SALAH";
         QTest::newRow("five wrong: the right one waits")
-            << (QStringList(fiveWrong) << "16:06 T01 Rahasia1") << false
-            << QStringList{locked, locked} << five + ",TERKUNCI";
-        QTest::newRow("a minute before the end")
-            << (QStringList(fiveWrong) << "16:19 T01 Rahasia1") << false
-            << QStringList{locked, locked} << five + ",TERKUNCI";
+            << (QStringList(fiveWrong) << "16:06 T01 Rahasia1") << false << "....LL"
+            << five + ",TERKUNCI";
+        QTest::newRow("a minute before the end") << (QStringList(fiveWrong) << "16:19 T01 Rahasia1")
+                                                 << false << "....LL" << five + ",TERKUNCI";
         QTest::newRow("fifteen minutes after the fifth")
-            << (QStringList(fiveWrong) << "16:20 T01 Rahasia1") << true << QStringList{locked}
-            << five;
+            << (QStringList(fiveWrong) << "16:20 T01 Rahasia1") << true << "....L." << five;
         QTest::newRow("the ID typed in other case is the same ID")
-            << (QStringList(fiveWrong) << "16:06 t01 Rahasia1") << false
-            << QStringList{locked, locked} << five + ",TERKUNCI";
+            << (QStringList(fiveWrong) << "16:06 t01 Rahasia1") << false << "....LL"
+            << five + ",TERKUNCI";
         QTest::newRow("another ID is not locked")
-            << (QStringList(fiveWrong) << "16:06 T02 kasir202") << true << QStringList{locked}
-            << five;
+            << (QStringList(fiveWrong) << "16:06 T02 kasir202") << true << "....L." << five;
         QTest::newRow("five wrong over more than 15 minutes")
             << QStringList{"16:00 T01 a", "16:05 T01 b", "16:10 T01 c",
                            "16:14 T01 d", "16:15 T01 e", "16:16 T01 Rahasia1"}
-            << true << QStringList{} << five;
+            << true << "......" << five;
         QTest::newRow("an accepted login between")
             << QStringList{"16:01 T01 a", "16:02 T01 b", "16:03 T01 Rahasia1", "16:04 T01 c",
                            "16:05 T01 d", "16:06 T01 e", "16:07 T01 Rahasia1"}
-            << true << QStringList{} << five;
+            << true << "......." << five;
         QTest::newRow("the sixth wrong one of a series")
             << QStringList{"15:40 T01 a", "16:01 T01 b", "16:02 T01 c",       "16:03 T01 d",
                            "16:04 T01 e", "16:05 T01 f", "16:06 T01 Rahasia1"}
-            << false << QStringList{locked, locked} << five + ",PASSWORD SALAH,TERKUNCI";
+            << false << ".....LL" << five + ",PASSWORD SALAH,TERKUNCI";
     }
     void lockout() {
         QFETCH(QStringList, attempts);
         QFETCH(bool, in);
-        QFETCH(QStringList, messages);
+        QFETCH(QString, said);
         QFETCH(QString, refusals);
         frmmenu->LogoutExecute();
         session->db.exec("DELETE FROM jejakaudit"); // the fixture's own login is no attempt
-        session->dialogs.clear();
         bool last = false;
-        for (const QString& attempt : attempts) {
-            const QStringList words = attempt.split(' ');
-            serverTimeAt(words[0]);
+        QTime before;
+        for (int i = 0; i < attempts.size(); ++i) {
+            const QStringList words = attempts[i].split(' ');
+            const QTime at = QTime::fromString(words[0], "HH:mm");
+            if (i > 0)
+                minutesPass(before.secsTo(at) / 60);
+            before = at;
+            session->dialogs.clear();
             last = session->logIn(words[1], words[2]);
+            QCOMPARE(session->dialogs.messages(),
+                     said[i] == 'L' ? QStringList{lockedMessage()} : QStringList{});
+            QCOMPARE(session->dialogs.errors(), QStringList{});
         }
         QCOMPARE(last, in);
-        QCOMPARE(session->dialogs.messages(), messages);
-        QCOMPARE(session->dialogs.errors(), QStringList{});
         QStringList refused;
         for (const QSqlRecord& row : session->db.records(
                  "SELECT objek FROM jejakaudit WHERE aksi = 'LOGIN DITOLAK' ORDER BY id"))
@@ -559,32 +596,283 @@ class TestLogin : public QObject {
         QCOMPARE(session->dialogs.errors(), QStringList{});
     }
 
-    // A bank's database without the client's own tables: the login names the missing ones and
-    // the script to run, in one box. upgrade.sql (the second run changes nothing) and
-    // grants.sql bring the database back to what the suite's has, the login is quiet and the
-    // posting claims its day again.
-    void ownTablesMissing_data() {
-        QTest::addColumn<QStringList>("dropped");
-        QTest::newRow("all of them") << owntables::names();
-        QTest::newRow("the posting's claim") << QStringList{"postingharian"};
+    // A dishonest teller with the workstation's account and a MySQL client of his own. Each
+    // step is "CODE statement": the server's error number (0: it runs); "2:" runs it on a
+    // second connection of the same account, "admin:" as the database's administrator. Judged
+    // by the data afterwards: T01's stored password, the trail's rows and T01's counted wrong
+    // passwords.
+    void attacksAsTheWorkstationAccount_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("after");
+        const QString untouched = "Rahasia1 0 0";
+        const QString logIn = "0 CALL tab_masuk('T01', 'Rahasia1', 'ws', '101', 0)";
+        const QString wrong = "CALL tab_masuk('T01', 'salah', 'ws', '101', 0)";
+        const QString catat = "CALL tab_catat('CETAK BUKU', '1010001', '')";
+        QTest::newRow("read the passwords")
+            << QStringList{"1143 SELECT password FROM petugas"} << untouched;
+        QTest::newRow("every column of the staff")
+            << QStringList{"1142 SELECT * FROM petugas"} << untouched;
+        QTest::newRow("a password guessed in a condition")
+            << QStringList{"1143 SELECT petugasid FROM petugas WHERE password = 'Rahasia1'"}
+            << untouched;
+        QTest::newRow("another's password set")
+            << QStringList{"1142 UPDATE petugas SET password = 'x' WHERE petugasid = 'T01'"}
+            << untouched;
+        QTest::newRow("a trail row in another's name")
+            << QStringList{"1142 INSERT INTO jejakaudit (petugasid, aksi) VALUES ('T01', "
+                           "'LOGIN')"}
+            << untouched;
+        QTest::newRow("the trail read or held")
+            << QStringList{"1142 SELECT COUNT(*) FROM jejakaudit",
+                           "1142 SELECT id FROM jejakaudit FOR UPDATE"}
+            << untouched;
+        QTest::newRow("the sessions and the lockout")
+            << QStringList{"1142 SELECT * FROM sesimasuk", "1142 SELECT * FROM kuncimasuk",
+                           "1142 INSERT INTO sesimasuk (node) VALUES ('x')",
+                           "1142 DELETE FROM kuncimasuk"}
+            << untouched;
+        QTest::newRow("a temporary table named like the staff")
+            << QStringList{"1044 CREATE TEMPORARY TABLE petugas (petugasid VARCHAR(10), "
+                           "password VARCHAR(50), bagian VARCHAR(30), konsolidasi VARCHAR(10), "
+                           "nama VARCHAR(60))"}
+            << untouched;
+        QTest::newRow("routines without a login")
+            << QStringList{"45007 " + catat, "45007 CALL tab_ganti_password('Rahasia1', 'Baru123')",
+                           "45007 CALL tab_ganti_cabang('201')",
+                           "45007 CALL tab_jejak_audit(CURDATE(), CURDATE(), '')"}
+            << untouched;
+        QTest::newRow("refusals taken back by a rollback")
+            << QStringList{"0 START TRANSACTION", "45006 " + wrong, "45006 " + wrong,
+                           "45006 " + wrong, "0 ROLLBACK"}
+            << untouched;
+        QTest::newRow("a transaction opened by a read, autocommit off")
+            << QStringList{"0 SET autocommit = 0", "0 SELECT COUNT(*) FROM pin", "45006 " + wrong,
+                           "0 ROLLBACK"}
+            << untouched;
+        QTest::newRow("an access row written by hand")
+            << QStringList{logIn, "45012 CALL tab_catat('LOGIN', 'x', '')",
+                           "45012 CALL tab_catat('LOGIN DITOLAK', 'PASSWORD SALAH', '')"}
+            << "Rahasia1 1 0";
+        QTest::newRow("the session after logout")
+            << QStringList{logIn, "0 CALL tab_keluar()", "45007 " + catat} << "Rahasia1 2 0";
+        QTest::newRow("the session after a failed login")
+            << QStringList{logIn, "45002 " + wrong, "45007 " + catat} << "Rahasia1 2 1";
+        QTest::newRow("the session of another connection")
+            << QStringList{logIn, "2:45007 " + catat} << "Rahasia1 1 0";
+        QTest::newRow("the session from before a restart of the server")
+            << QStringList{logIn, "admin:0 UPDATE sesimasuk SET mulai = mulai - 60",
+                           "45007 " + catat}
+            << "Rahasia1 1 0";
+        QTest::newRow("the session of another node")
+            << QStringList{logIn, "admin:0 UPDATE sesimasuk SET node = 'lain:3306'",
+                           "45007 " + catat}
+            << "Rahasia1 1 0";
+        QTest::newRow("the session of another account")
+            << QStringList{logIn, "admin:0 UPDATE sesimasuk SET akun = 'lain@localhost'",
+                           "45007 " + catat}
+            << "Rahasia1 1 0";
+        const QStringList fiveWrong{"45002 " + wrong, "45002 " + wrong, "45002 " + wrong,
+                                    "45002 " + wrong, "45003 " + wrong};
+        QTest::newRow("the lockout outrun by the session's clock")
+            << (QStringList(fiveWrong) << "0 SET timestamp = UNIX_TIMESTAMP() + 7200"
+                                       << "0 SET time_zone = '+13:00'"
+                                       << "45003 CALL tab_masuk('T01', 'Rahasia1', 'ws', '101', 0)")
+            << "Rahasia1 6 5";
+        QTest::newRow("the session's clock before the server started")
+            << QStringList{"0 SET timestamp = 1", logIn, "0 " + catat} << "Rahasia1 2 0";
+        QTest::newRow("another's password changed with one's own session")
+            << QStringList{"0 CALL tab_masuk('T02', 'kasir202', 'ws', '101', 0)",
+                           "45008 CALL tab_ganti_password('Rahasia1', 'Baru123')"}
+            << "Rahasia1 2 0";
+        QTest::newRow("the old password guessed")
+            << QStringList{logIn,
+                           "45008 CALL tab_ganti_password('a', 'Baru123')",
+                           "45008 CALL tab_ganti_password('b', 'Baru123')",
+                           "45008 CALL tab_ganti_password('c', 'Baru123')",
+                           "45008 CALL tab_ganti_password('d', 'Baru123')",
+                           "45003 CALL tab_ganti_password('e', 'Baru123')",
+                           "45003 CALL tab_ganti_password('Rahasia1', 'Baru123')",
+                           "45003 CALL tab_masuk('T01', 'Rahasia1', 'ws', '101', 0)"}
+            << "Rahasia1 7 5";
+        QTest::newRow("a short password stored by hand")
+            << QStringList{logIn, "45009 CALL tab_ganti_password('Rahasia1', 'abc')"}
+            << "Rahasia1 1 0";
+        QTest::newRow("the consolidation commands without the right")
+            << QStringList{"0 CALL tab_masuk('T02', 'kasir202', 'ws', '101', 0)",
+                           "45010 CALL tab_ganti_cabang('201')",
+                           "45010 CALL tab_jejak_audit(CURDATE(), CURDATE(), '')"}
+            << "Rahasia1 1 0";
     }
-    void ownTablesMissing() {
+    void attacksAsTheWorkstationAccount() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, after);
+        frmmenu->LogoutExecute();
+        session->db.exec("DELETE FROM jejakaudit"); // the fixture's own login and logout
+        const DatabaseAlias workstation = Config::instance().bpr;
+        {
+            QSqlDatabase one = TestDb::addConnection("attacker", workstation);
+            QSqlDatabase two = TestDb::addConnection("attacker2", workstation);
+            QVERIFY(one.open() && two.open());
+            for (QString step : steps) {
+                QSqlDatabase* on = &one;
+                bool admin = false;
+                if (step.startsWith("2:")) {
+                    on = &two;
+                    step = step.mid(2);
+                } else if (step.startsWith("admin:")) {
+                    admin = true;
+                    step = step.mid(6);
+                }
+                const int code = step.section(' ', 0, 0).toInt();
+                const QString statement = step.section(' ', 1);
+                if (admin) {
+                    session->db.exec(statement);
+                    continue;
+                }
+                QSqlQuery q(*on);
+                q.exec(statement);
+                QVERIFY2(q.lastError().nativeErrorCode().toInt() == code,
+                         qPrintable(statement + ": " + q.lastError().text()));
+            }
+            one.close();
+            two.close();
+        }
+        QSqlDatabase::removeDatabase("attacker");
+        QSqlDatabase::removeDatabase("attacker2");
+        QCOMPARE(session->db
+                     .scalar("SELECT CONCAT_WS(' ', (SELECT password FROM petugas WHERE petugasid "
+                             "= 'T01'), (SELECT COUNT(*) FROM jejakaudit), IFNULL((SELECT "
+                             "(salah1 IS NOT NULL) + (salah2 IS NOT NULL) + (salah3 IS NOT NULL) "
+                             "+ (salah4 IS NOT NULL) + (salah5 IS NOT NULL) FROM kuncimasuk "
+                             "WHERE petugasid = 'T01'), 0))")
+                     .toString(),
+                 after);
+    }
+
+    // Another session of the workstation's account holds locks on every table it can read:
+    // the lockout holds all the same, the fifth wrong password locks and the right one is then
+    // refused.
+    void lockoutHoldsUnderLocks() {
+        frmmenu->LogoutExecute();
+        QStringList locks;
+        for (const QString& table : {"pin", "tabungan", "trantab", "protab", "perkiraan", "rekkas",
+                                     "refak", "aplikasibunga", "postingharian", "posisibuku"})
+            locks << QString("SELECT * FROM %1 FOR UPDATE").arg(table);
+        locks << "SELECT petugasid, nama, bagian, konsolidasi FROM petugas FOR UPDATE";
+        std::promise<void> begun;
+        std::thread other = fixture::otherWorkstation(locks, 4000, begun);
+        begun.get_future().wait();
+        // The locks are there: the administrator's own lock on the staff row cannot be had.
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 session->db.exec("SELECT petugasid FROM petugas WHERE petugasid "
+                                                  "= 'T01' FOR UPDATE NOWAIT"));
+        session->dialogs.clear();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!session->logIn("T01", "salah"));
+        QVERIFY(!session->logIn("T01", "Rahasia1"));
+        QCOMPARE(session->dialogs.messages(), (QStringList{lockedMessage(), lockedMessage()}));
+        QCOMPARE(session->dialogs.errors(), QStringList{});
+        other.join();
+    }
+
+    // A refusal that cannot be recorded (the lockout's row held past the wait) refuses the
+    // login, the right password too, and writes nothing; once the row is free the login goes.
+    void loginRefusedWhenTheRefusalCannotBeRecorded() {
+        frmmenu->LogoutExecute();
+        session->db.exec("DELETE FROM jejakaudit");
+        QSqlQuery(Connection::instance().database())
+            .exec("SET SESSION innodb_lock_wait_timeout = 1");
+        session->db.exec("START TRANSACTION");
+        session->db.exec("SELECT * FROM kuncimasuk WHERE petugasid = 'T01' FOR UPDATE");
+        session->dialogs.clear();
+        QVERIFY(!session->logIn("T01", "salah"));
+        QVERIFY(!session->logIn("T01", "Rahasia1"));
+        session->db.exec("ROLLBACK");
+        const QString busy = "Server sedang sibuk, silakan coba lagi.";
+        QCOMPARE(session->dialogs.messages(), (QStringList{busy, busy}));
+        QCOMPARE(session->db.count("jejakaudit"), 0);
+        QCOMPARE(session->db.scalar("SELECT salah1 IS NULL FROM kuncimasuk").toInt(), 1);
+        QVERIFY(session->logIn("T01", "Rahasia1"));
+        QSqlQuery(Connection::instance().database())
+            .exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+    }
+
+    // The link is cut (or the server restarted): the command that meets the cut says so, and
+    // the connection made afresh for the next one logs in again from what the desk holds,
+    // without asking; the trail says so. A session the server dropped while the link stayed
+    // is no session: the command is refused and the user is told to log in again.
+    void sessionAfterTheLinkWasCut() {
+        const int before = lastTrailId();
+        QSqlQuery q(Connection::instance().database());
+        QVERIFY(q.exec("SELECT CONNECTION_ID()") && q.next());
+        session->db.exec("KILL " + q.value(0).toString());
+        auto override = [](const QString& branch) {
+            frmmenu->PenarikanBungaDeposito1->trigger();
+            frmadmin->RzEdit1->setText(branch);
+            frmadmin->close();
+        };
+        override("301");
+        QCOMPARE(session->dialogs.errors().size(), 1);
+        QCOMPARE(LoginContext::instance().branch(), QString("101"));
+        session->dialogs.clear();
+        override("201");
+        QCOMPARE(session->dialogs.errors(), QStringList{});
+        QCOMPARE(LoginContext::instance().branch(), QString("201"));
+        QCOMPARE(trailAfter(before),
+                 (QStringList{"LOGIN|T01|101|Ani Lestari|konsolidasi, sambung ulang",
+                              "REMOTE CABANG|T01|201|cabang|101 -> 201"}));
+
+        session->db.exec("DELETE FROM sesimasuk");
+        override("301");
+        QCOMPARE(session->dialogs.errors(),
+                 QStringList{"Sesi login di server tidak ada. Silakan Logout lalu login kembali."});
+        QCOMPARE(LoginContext::instance().branch(), QString("201"));
+    }
+
+    // A bank's database without the client's own tables or routines. Without what the login
+    // routine needs nobody logs in; without the rest the login names what is missing. Either
+    // way the message names the scripts, and upgrade.sql and routines.sql (each a second time
+    // changing nothing) and grants.sql bring the database back to what the suite's has: the
+    // login is quiet and the posting claims its day again.
+    void ownObjectsMissing_data() {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<bool>("in");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("every table")
+            << QStringList{"TABLE aplikasibunga", "TABLE postingharian", "TABLE jejakaudit",
+                           "TABLE posisibuku",    "TABLE sesimasuk",     "TABLE kuncimasuk"}
+            << false << QStringList{"aplikasibunga", "postingharian", "posisibuku"};
+        QTest::newRow("the login's lockout")
+            << QStringList{"TABLE kuncimasuk"} << false << QStringList{"kuncimasuk"};
+        QTest::newRow("the login routine")
+            << QStringList{"PROCEDURE tab_masuk"} << false << QStringList{"tab_masuk"};
+        QTest::newRow("the trail's routine")
+            << QStringList{"PROCEDURE tab_catat"} << true << QStringList{"tab_catat"};
+        QTest::newRow("the posting's claim")
+            << QStringList{"TABLE postingharian"} << true << QStringList{"postingharian"};
+    }
+    void ownObjectsMissing() {
         QFETCH(QStringList, dropped);
+        QFETCH(bool, in);
+        QFETCH(QStringList, named);
         const QString suites = schema();
         frmmenu->LogoutExecute(); // while the trail is there to take the logout
-        for (const QString& table : dropped)
-            session->db.exec("DROP TABLE " + table);
+        for (const QString& object : dropped)
+            session->db.exec("DROP " + object);
         session->dialogs.clear();
-        QVERIFY(session->logIn("T01", "Rahasia1"));
+        QCOMPARE(session->logIn("T01", "Rahasia1"), in);
         QCOMPARE(session->dialogs.errors().size(), 1);
         const QString text = session->dialogs.errors().first();
-        QVERIFY2(text.contains("upgrade.sql"), qPrintable(text));
-        for (const QString& table : owntables::names())
-            QVERIFY2(text.contains(table) == dropped.contains(table), qPrintable(text));
+        for (const QString& script : {"upgrade.sql", "routines.sql", "grants.sql"})
+            QVERIFY2(text.contains(script), qPrintable(text));
+        for (const QString& name : named)
+            QVERIFY2(text.contains(name), qPrintable(text));
 
         session->db.runScript("upgrade.sql");
+        session->db.runScript("routines.sql");
         const QString once = schema();
         session->db.runScript("upgrade.sql");
+        session->db.runScript("routines.sql");
         QCOMPARE(schema(), once);
         session->db.runScript("grants.sql");
         QCOMPARE(schema(), suites);

@@ -235,6 +235,7 @@ class TestMonthend : public QObject {
     }
     void init() {
         db->reset();
+        fixture::serverLogin(*db, "KABAG", "101");
         dialogs->clear();
         dialogs->answers.clear();
         dialogs->onConfirm = nullptr;
@@ -818,7 +819,8 @@ class TestMonthend : public QObject {
                                   "101 101.01.1 41 100.00 0.00 825.50"};
         QCOMPARE(trantabRows(), saved ? written : QStringList{});
         QCOMPARE(db->count("aplikasibunga"), saved ? 1 : 0);
-        QCOMPARE(db->count("jejakaudit"), saved ? 1 : 0);
+        // The connection made afresh logs in again: that row is no month-end's.
+        QCOMPARE(db->count(fixture::commandTrail), saved ? 1 : 0);
 
         // Pressed again: a saved month asks its second question, an unsaved one writes now.
         dialogs->clear();

@@ -179,6 +179,7 @@ class TestNominatif : public QObject {
     void init() {
         db->reset();
         loadBank(*db);
+        fixture::serverLogin(*db, "KABAG", "101");
         dialogs->clear();
         dialogs->answers.clear();
         engine->clear();

@@ -17,6 +17,7 @@
 #include "widgets/slidingnotification.h"
 
 #include <QApplication>
+#include <QSqlRecord>
 #include <QTest>
 #include <memory>
 
@@ -28,8 +29,6 @@ const QString notFound = QStringLiteral("User ID tidak ditemukan ...");
 const QString tooShort = QStringLiteral("Password minimal 6 (enam) karakter ....");
 const QString changed = QStringLiteral("Password anda berhasil diganti, silakan Logout dan login "
                                        "kembali untuk mengaktifkannya ....");
-const QString notChanged =
-    QStringLiteral("Password anda gagal diganti, User ID tidak ditemukan ....");
 
 } // namespace
 
@@ -138,9 +137,14 @@ class TestBadInputStaff : public QObject {
         QCOMPARE(frmmenu->isVisible(), admitted);
         QCOMPARE(session->dialogs.messages(), messages);
         QVERIFY(session->dialogs.errors().isEmpty());
-        if (admitted)
-            QCOMPARE(LoginContext::instance().userId(), user);
-        else if (messages.isEmpty()) // a wrong password takes the consolidation right
+        if (admitted) {
+            // The desk holds the ID as stored, which the server found for the one typed.
+            QStringList held;
+            for (const QSqlRecord& row : db().records("SELECT petugasid FROM petugas"))
+                if (row.value(0).toString().compare(user, Qt::CaseInsensitive) == 0)
+                    held << row.value(0).toString();
+            QCOMPARE(QStringList{LoginContext::instance().userId()}, held);
+        } else if (messages.isEmpty()) // a wrong password takes the consolidation right
             QVERIFY(!frmmenu->RzToolButton2->isEnabled());
         expectDatabase(before);
     }
@@ -189,39 +193,29 @@ class TestBadInputStaff : public QObject {
         QCOMPARE(session->logIn("T01", "Rahasia1"), !stored);
     }
 
-    // The user ID of the login context goes into the update as a value: whatever it holds,
-    // the update changes at most the row of that very ID.
+    // Whatever the desk's user ID holds, the server changes the password of the staff member
+    // logged in on the connection, and no other.
     void passwordOfHostileUserId_data() {
         QTest::addColumn<QString>("userId");
-        QTest::addColumn<QString>("row"); // the row changed; empty: none
-        QTest::newRow("quote statement") << "T01" + sqlOr << "";
-        QTest::newRow("backslash before a quote") << backslashQuote << "";
-        QTest::newRow("statement") << sqlDrop << "";
-        QTest::newRow("percent") << percent << "";
-        QTest::newRow("underscore") << "T0_"
-                                    << "";
-        QTest::newRow("300 characters") << long300 << "";
-        QTest::newRow("non-Latin, other case") << nonLatinShort.toUpper() << nonLatinShort;
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("blank") << blank << "";
-        // The server compares IDs without trailing blanks, as at login.
-        QTest::newRow("trailing blank") << "T01 "
-                                        << "T01";
+        QTest::newRow("quote statement") << "T01" + sqlOr;
+        QTest::newRow("backslash before a quote") << backslashQuote;
+        QTest::newRow("statement") << sqlDrop;
+        QTest::newRow("percent") << percent;
+        QTest::newRow("underscore") << "T0_";
+        QTest::newRow("300 characters") << long300;
+        QTest::newRow("another staff member") << nonLatinShort;
+        QTest::newRow("empty") << "";
     }
     void passwordOfHostileUserId() {
         QFETCH(QString, userId);
-        QFETCH(QString, row);
         DbSnapshot expected(db());
         LoginContext::instance().setUserId(userId);
         fillInPasswords("Rahasia1", "Baru123");
         QCOMPARE(frmganti->eduserid->text(), userId);
         QTest::mouseClick(frmganti->NxButton1, Qt::LeftButton);
-        // No row matched: the window says the change failed.
-        QCOMPARE(session->dialogs.messages(), QStringList{row.isEmpty() ? notChanged : changed});
+        QCOMPARE(session->dialogs.messages(), QStringList{changed});
         QVERIFY(session->dialogs.errors().isEmpty());
-        if (!row.isEmpty())
-            expected.set("petugas", row, "password", "Baru123");
+        expected.set("petugas", "T01", "password", "Baru123");
         expectDatabase(expected);
     }
 

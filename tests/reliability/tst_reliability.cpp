@@ -111,6 +111,8 @@ class TestReliability : public QObject {
             QSKIP("stops the single server; the cluster has its own node test (tst_cluster)");
         RecordingDialogs dialogs;
         db->reset();
+        // After the restart the program logs in again by itself.
+        fixture::serverLogin(*db, "T01", "101");
         db->exec("INSERT INTO protab (ProdukID, SukuBunga, Adm, caraperhitungan, MinimalBunga) "
                  "VALUES ('P1', 12, 1000, 'STP', 0)");
         for (int i = 1; i <= 6; ++i)
@@ -205,6 +207,7 @@ class TestReliability : public QObject {
         RecordingDialogs dialogs;
         FakeLoginContext context("T01", "101");
         db->reset();
+        fixture::serverLogin(*db, "T01", "101");
         db->exec("INSERT INTO protab (ProdukID, rekbb) VALUES ('P1','201.01'), ('P2','201.02'), "
                  "('P3','201.03')");
         db->exec("INSERT INTO rekkas (cabang, rekening) VALUES ('101', '101.01')");

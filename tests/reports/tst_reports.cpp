@@ -148,6 +148,7 @@ class TestReports : public QObject {
         context = std::make_unique<FakeLoginContext>("T01", "101");
         clock = std::make_unique<FixedClock>(QDateTime(QDate(2025, 7, 14), QTime(10, 30)));
         dm = new Tdm;
+        fixture::serverLogin(*db, "T01", "101");
     }
     void cleanupTestCase() {
         delete dm;
@@ -709,11 +710,14 @@ class TestReports : public QObject {
         QFETCH(QString, text);
         while (ReportWindow* earlier = lastReportWindow()) // left by a case that failed
             earlier->close();
-        // A function the workstation's account may call, which writes behind a SELECT.
+        // A function the workstation's account may call, which writes behind a SELECT, on a
+        // table of the test's own that the account may also write itself.
+        db->exec("CREATE TABLE coretan (id INT PRIMARY KEY, isi VARCHAR(30))");
+        db->exec("GRANT SELECT, UPDATE ON coretan TO tabungan_client");
         db->exec("CREATE OR REPLACE FUNCTION tulis() RETURNS VARCHAR(30) MODIFIES SQL DATA "
-                 "BEGIN UPDATE petugas SET password = 'dibobol'; RETURN 'x'; END");
+                 "BEGIN UPDATE coretan SET isi = 'dibobol'; RETURN 'x'; END");
         db->exec("GRANT EXECUTE ON FUNCTION tulis TO tabungan_client");
-        db->exec("INSERT INTO petugas (petugasid, password) VALUES ('T01', 'rahasia')");
+        db->exec("INSERT INTO coretan (id, isi) VALUES (1, 'rahasia')");
         db->exec("INSERT INTO tabungan (rekening) VALUES ('101-000009')");
         fillTran({{"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"}});
         QTemporaryDir folder;
@@ -723,16 +727,17 @@ class TestReports : public QObject {
         Config::instance().reportFolder = folder.path();
         reports::showReport("c:\\vidazuravu\\baca.rpt", "BPR KORVENA");
         Config::instance().reportFolder = saved;
-        const QString password = db->scalar("SELECT password FROM petugas").toString();
+        const QString password = db->scalar("SELECT isi FROM coretan").toString();
         // The read-only transaction has ended: the program's next write is its own.
         Query write("write");
-        write.setSql({"UPDATE petugas SET password = 'baru' WHERE petugasid = 'T01'"});
+        write.setSql({"UPDATE coretan SET isi = 'baru' WHERE id = 1"});
         write.execSql();
-        const QString written = db->scalar("SELECT password FROM petugas").toString();
-        db->exec("DELETE FROM petugas");
+        const QString written = db->scalar("SELECT isi FROM coretan").toString();
         db->exec("DELETE FROM tabungan");
         db->exec("REVOKE EXECUTE ON FUNCTION tulis FROM tabungan_client");
         db->exec("DROP FUNCTION tulis");
+        db->exec("REVOKE SELECT, UPDATE ON coretan FROM tabungan_client");
+        db->exec("DROP TABLE coretan");
         QCOMPARE(password, QString("rahasia"));
         QCOMPARE(written, QString("baru"));
         ReportWindow* window = lastReportWindow();

@@ -24,8 +24,10 @@ QString valueText(const QVariant& value) {
 
 DbSnapshot::DbSnapshot(TestDb& db) {
     for (const QString& table : db.tables()) {
-        // The audit trail grows with every recorded command; the trail tests check its rows.
-        if (table == QLatin1String("jejakaudit"))
+        // The audit trail grows with every recorded command, the login's sessions and lockout
+        // with every login; the trail and login tests check their rows.
+        if (table == QLatin1String("jejakaudit") || table == QLatin1String("sesimasuk") ||
+            table == QLatin1String("kuncimasuk"))
             continue;
         QStringList keyColumns;
         for (const QSqlRecord& key :

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "data/connection.h"
+#include "data/routines.h"
 #include "reports/stagingtables.h"
 
 #include <QCoreApplication>
@@ -115,7 +116,7 @@ TestDb::TestDb(const QString& name)
     exec("DROP DATABASE IF EXISTS " + m_name);
     exec("CREATE DATABASE " + m_name + " CHARACTER SET utf8mb4");
     exec("USE " + m_name);
-    for (const char* script : {"schema.sql", "upgrade.sql", "grants.sql"})
+    for (const char* script : {"schema.sql", "upgrade.sql", "routines.sql", "grants.sql"})
         runScript(QString::fromLatin1(script));
 
     Config::instance().bpr.database = m_name;
@@ -148,6 +149,7 @@ TestDb::~TestDb() {
         query.exec("DROP DATABASE IF EXISTS " + m_name);
         query.exec("DELETE FROM mysql.tables_priv WHERE Db = '" + m_name + "'");
         query.exec("DELETE FROM mysql.columns_priv WHERE Db = '" + m_name + "'");
+        query.exec("DELETE FROM mysql.procs_priv WHERE Db = '" + m_name + "'");
         query.exec("FLUSH PRIVILEGES");
         QSqlDatabase::database(m_connection, false).close();
     }
@@ -202,12 +204,29 @@ void TestDb::reset() {
 
 namespace fixture {
 
+namespace {
+QString quoted(QString s) {
+    return "'" + s.replace("\\", "\\\\").replace("'", "''") + "'";
+}
+} // namespace
+
 void staff(TestDb& db, const QString& id, const QString& password, const QString& bagian,
            const QString& konsolidasi, const QString& nama) {
-    auto quote = [](QString s) { return "'" + s.replace("\\", "\\\\").replace("'", "''") + "'"; };
-    db.exec(QString("INSERT INTO petugas (petugasid, password, bagian, konsolidasi, nama) "
-                    "VALUES (%1, %2, %3, %4, %5)")
-                .arg(quote(id), quote(password), quote(bagian), quote(konsolidasi), quote(nama)));
+    db.exec(
+        QString("INSERT INTO petugas (petugasid, password, bagian, konsolidasi, nama) "
+                "VALUES (%1, %2, %3, %4, %5)")
+            .arg(quoted(id), quoted(password), quoted(bagian), quoted(konsolidasi), quoted(nama)));
+}
+
+void serverLogin(TestDb& db, const QString& id, const QString& branch) {
+    const QString where = "FROM petugas WHERE petugasid = " + quoted(id);
+    if (db.scalar("SELECT COUNT(*) " + where).toInt() == 0)
+        staff(db, id, "rahasia-" + id, "TABUNGAN", "YA", "Petugas " + id);
+    const QString password = db.scalar("SELECT password " + where).toString();
+    const QString last = db.scalar("SELECT IFNULL(MAX(id), 0) FROM jejakaudit").toString();
+    routines::login(id, password, branch);
+    // The tests count the trail rows of their own commands.
+    db.exec("DELETE FROM jejakaudit WHERE id > " + last);
 }
 
 QString interestQuestion(TestDb& db) {
@@ -223,13 +242,16 @@ QString interestQuestion(TestDb& db) {
     return text + "Yakin akan melakukan Proses Aplikasi Bunga ?";
 }
 
-std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun) {
+std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun,
+                             const QStringList& first) {
     const DatabaseAlias alias = Config::instance().bpr;
-    return std::thread([alias, statements, holdMs, &begun] {
+    return std::thread([alias, statements, holdMs, &begun, first] {
         {
             QSqlDatabase db = TestDb::addConnection("other-workstation", alias);
             db.open();
             QSqlQuery q(db);
+            for (const QString& statement : first)
+                q.exec(statement);
             q.exec("START TRANSACTION");
             for (const QString& statement : statements)
                 q.exec(statement);

@@ -65,9 +65,16 @@ inline const QString commandTrail =
     QStringLiteral("(SELECT * FROM jejakaudit WHERE aksi NOT IN ('LOGIN', 'LOGOUT')) AS jejak");
 void staff(TestDb& db, const QString& id, const QString& password, const QString& bagian,
            const QString& konsolidasi, const QString& nama);
+// Logs the program's connection in on the server as staff member `id` working for `branch`,
+// as the login window does: the server stamps the trail, and checks what a command may do, by
+// that session. A staff member the database lacks is added first, of the savings department
+// with the consolidation right. The login leaves no trail row.
+void serverLogin(TestDb& db, const QString& id, const QString& branch);
 // The first question of the interest application on the server's today, in Indonesian.
 QString interestQuestion(TestDb& db);
-// Another workstation in a thread of its own: it opens a transaction, runs the statements,
-// says so through `begun`, keeps the transaction open for a while and then commits.
-std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun);
+// Another workstation in a thread of its own: it runs `first` (a login), opens a transaction,
+// runs the statements, says so through `begun`, keeps the transaction open for a while and
+// then commits.
+std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun,
+                             const QStringList& first = {});
 } // namespace fixture

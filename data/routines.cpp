@@ -1,0 +1,92 @@
+#include "data/routines.h"
+
+#include "core/dataerror.h"
+#include "data/connection.h"
+#include "data/query.h"
+#include "data/uDm.h"
+
+#include <QSysInfo>
+
+namespace routines {
+
+namespace {
+
+// What a login again needs, from a successful login until logout.
+struct Held {
+    QString userId;
+    QString password;
+    QString branch;
+};
+Held held;
+
+void callLogin(const QString& userId, const QString& password, const QString& branch, bool again) {
+    Query& q = *dm->qmasuk;
+    q.close();
+    q.prepare();
+    q.setParam("petugasid", userId);
+    q.setParam("password", password);
+    q.setParam("workstation", QSysInfo::machineHostName());
+    q.setParam("cabang", branch);
+    q.setParam("sambung", again ? 1 : 0);
+    q.execSql();
+}
+
+// A connection made afresh (the link was lost, the server restarted, a cluster's node left)
+// has no session on the server: the staff member logs in again, working for the same branch.
+void loginAgain() {
+    try {
+        callLogin(held.userId, held.password, held.branch, true);
+    } catch (const DataError& e) {
+        if (e.code() < UnknownUser || e.code() > NotRecordable)
+            throw;
+        throw DataError(QStringLiteral("Login ulang ke server database ditolak: %1 Silakan "
+                                       "Logout lalu login kembali.")
+                            .arg(e.text()),
+                        e.code());
+    }
+}
+
+} // namespace
+
+bool isMissingObject(int code) {
+    // No such table, no such routine, no right to run it or to use a column or a table.
+    return code == 1146 || code == 1305 || code == 1370 || code == 1142 || code == 1143;
+}
+
+void login(const QString& userId, const QString& password, const QString& branch) {
+    Connection::instance().setAfterConnect({});
+    callLogin(userId, password, branch, false);
+    held = Held{userId, password, branch};
+    Connection::instance().setAfterConnect(loginAgain);
+}
+
+void logout() {
+    Connection::instance().setAfterConnect({});
+    held = Held();
+    Query& q = *dm->qkeluar;
+    q.close();
+    q.prepare();
+    q.execSql();
+}
+
+void changePassword(const QString& oldPassword, const QString& newPassword) {
+    Query& q = *dm->qgantipassword;
+    q.close();
+    q.prepare();
+    q.setParam("lama", oldPassword);
+    q.setParam("baru", newPassword);
+    q.execSql();
+    // A login again must use the password the server now holds.
+    held.password = newPassword;
+}
+
+void overrideBranch(const QString& branch) {
+    Query& q = *dm->qgantiCabang;
+    q.close();
+    q.prepare();
+    q.setParam("cabang", branch);
+    q.execSql();
+    held.branch = branch;
+}
+
+} // namespace routines

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+// The server's routines (data/sql/routines.sql), called on the program's connection: the
+// server checks who is logged in there before it writes. A refusal throws DataError with its
+// number below and the text the user reads.
+namespace routines {
+
+enum Refusal {
+    UnknownUser = 45001,
+    WrongPassword = 45002,
+    Locked = 45003,
+    NotSavingsUser = 45004,
+    Busy = 45005,
+    InTransaction = 45006,
+    NoSession = 45007,
+    WrongOldPassword = 45008,
+    PasswordTooShort = 45009,
+    NotAllowed = 45010,
+    StaffGone = 45011,
+    NotRecordable = 45012,
+};
+
+// Server errors that say the database lacks the client's tables or routines, or the rights
+// grants.sql gives on them.
+bool isMissingObject(int code);
+
+// Logs the staff member in on the program's connection, with the workstation's branch, and
+// keeps in memory what a new login needs: a connection made afresh (a lost link, a restarted
+// server, another node of a cluster) logs in again by itself, without asking the user.
+void login(const QString& userId, const QString& password, const QString& branch);
+// Forgets the login and ends the server's session.
+void logout();
+void changePassword(const QString& oldPassword, const QString& newPassword);
+// The session's working branch; refused without the consolidation right.
+void overrideBranch(const QString& branch);
+
+} // namespace routines

@@ -1,0 +1,378 @@
+-- The rules the bank relies on, kept by the server: the workstation's account may call these
+-- routines and read, and the routines check who is logged in on the calling connection before
+-- they write. Safe to run again and again: it replaces the routines and never touches the
+-- tables, view or trigger of the bank. Run it in the bank database after upgrade.sql and
+-- before grants.sql:
+--   mariadb bpr < data/sql/routines.sql
+--
+-- The routines run as the account tabungan_rutin, which cannot log in and holds only the
+-- rights grants.sql gives it. Times are the server's own clock (SYSDATE in the server's time
+-- zone): a caller can set its session's timestamp and time zone, never the server's clock.
+-- A routine that writes refuses to run inside a transaction the caller opened (a rollback
+-- would take back a refusal or a trail row) and commits its own work. A refusal is an error
+-- 45000 with its own number (below) and the text the user reads.
+--
+--   45001 unknown staff ID                45007 no login session on this connection
+--   45002 wrong password                  45008 wrong old password
+--   45003 staff ID locked                 45009 new password too short
+--   45004 not a savings user              45010 not allowed without the consolidation right
+--   45005 server busy, nothing written    45011 staff ID gone since login
+--   45006 inside the caller's transaction 45012 an action the client may not record itself
+
+CREATE USER IF NOT EXISTS 'tabungan_rutin'@'localhost' IDENTIFIED VIA unix_socket ACCOUNT LOCK;
+
+DELIMITER //
+
+-- The server's own time, whatever the caller set for its session.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_waktu()
+    RETURNS DATETIME(3) NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER
+    RETURN IFNULL(CONVERT_TZ(SYSDATE(3), @@session.time_zone, @@global.time_zone), SYSDATE(3))//
+
+-- The server (or the cluster's node) this connection is on, and when it started.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_node()
+    RETURNS VARCHAR(100) CHARACTER SET utf8mb4 NOT DETERMINISTIC NO SQL SQL SECURITY DEFINER
+    RETURN CONCAT(@@hostname, ':', @@port)//
+
+-- The server counts its uptime up to the statement's time, which a caller may set: the two
+-- taken together give the exact second the server started, whatever the caller set.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_node_mulai()
+    RETURNS BIGINT NOT DETERMINISTIC READS SQL DATA SQL SECURITY DEFINER
+    RETURN FLOOR(UNIX_TIMESTAMP()) - CAST((SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS
+                                          WHERE VARIABLE_NAME = 'UPTIME') AS SIGNED)//
+
+-- Every refusal, with the text the user reads.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_tolak(
+    IN p_kode INT, IN p_sampai DATETIME(3))
+    NO SQL SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_teks VARCHAR(200) DEFAULT CASE p_kode
+        WHEN 45001 THEN 'User ID tidak ditemukan ...'
+        WHEN 45002 THEN 'Password salah'
+        WHEN 45003 THEN CONCAT('User ID ini terkunci sampai ', DATE_FORMAT(p_sampai, '%H:%i'),
+                               ' karena 5 kali salah password berturut-turut. Silakan coba lagi ',
+                               'setelah itu ....')
+        WHEN 45004 THEN 'Anda tidak terdaftar sebagai pengguna bagian TABUNGAN,....'
+        WHEN 45005 THEN 'Server sedang sibuk, silakan coba lagi.'
+        WHEN 45006 THEN 'Perintah ini tidak dapat dijalankan di dalam transaksi yang terbuka.'
+        WHEN 45007 THEN 'Sesi login di server tidak ada. Silakan Logout lalu login kembali.'
+        WHEN 45008 THEN 'Password Lama Anda tidak benar....'
+        WHEN 45009 THEN 'Password minimal 6 (enam) karakter ....'
+        WHEN 45010 THEN 'User ID ini tidak berhak menjalankan perintah KONSOLIDASI.'
+        WHEN 45011 THEN 'Password anda gagal diganti, User ID tidak ditemukan ....'
+        ELSE 'Aksi ini hanya dicatat oleh server.' END;
+    SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = p_kode, MESSAGE_TEXT = v_teks;
+END//
+
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_tanpa_transaksi()
+    NO SQL SQL SECURITY DEFINER
+BEGIN
+    IF @@in_transaction THEN
+        CALL tab_tolak(45006, NULL);
+    END IF;
+END//
+
+-- The login session of this connection: refused when there is none.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_sesi(
+    OUT o_petugasid VARCHAR(10), OUT o_konsolidasi VARCHAR(10), OUT o_cabang VARCHAR(100),
+    OUT o_workstation VARCHAR(64))
+    READS SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE CONTINUE HANDLER FOR NOT FOUND SET o_petugasid = NULL;
+    SET o_petugasid = NULL;
+    SELECT petugasid, konsolidasi, cabang, workstation
+      INTO o_petugasid, o_konsolidasi, o_cabang, o_workstation
+      FROM sesimasuk
+     WHERE node = tab_node() AND koneksi = CONNECTION_ID() AND akun = USER()
+       AND mulai = tab_node_mulai();
+    IF o_petugasid IS NULL THEN
+        CALL tab_tolak(45007, NULL);
+    END IF;
+END//
+
+-- One row of the audit trail, each value cut to its column.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_jejak(
+    IN p_waktu DATETIME(3), IN p_petugasid TEXT, IN p_cabang TEXT, IN p_workstation TEXT,
+    IN p_aksi VARCHAR(30), IN p_objek TEXT, IN p_rincian TEXT)
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    INSERT INTO jejakaudit (waktu, petugasid, cabang, workstation, aksi, objek, rincian)
+    VALUES (p_waktu, LEFT(p_petugasid, 30), LEFT(p_cabang, 10), LEFT(p_workstation, 64), p_aksi,
+            LEFT(p_objek, 100), p_rincian);
+END//
+
+-- When the lockout of a staff ID ends, NULL when it is not locked. Locks the ID's row, so
+-- that two attempts at once are counted one after the other.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_kunci_periksa(
+    IN p_petugasid VARCHAR(10), IN p_kini DATETIME(3), OUT o_sampai DATETIME(3))
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    INSERT INTO kuncimasuk (petugasid) VALUES (p_petugasid)
+        ON DUPLICATE KEY UPDATE petugasid = petugasid;
+    SELECT IF(salah5 > salah1 - INTERVAL 15 MINUTE AND salah1 + INTERVAL 15 MINUTE > p_kini,
+              salah1 + INTERVAL 15 MINUTE, NULL)
+      INTO o_sampai FROM kuncimasuk WHERE petugasid = p_petugasid FOR UPDATE;
+END//
+
+-- Counts a wrong password; gives the end of the lockout when it is the fifth within 15 minutes.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_kunci_salah(
+    IN p_petugasid VARCHAR(10), IN p_kini DATETIME(3), OUT o_sampai DATETIME(3))
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    -- Assigned left to right: each takes the value the one after it had.
+    UPDATE kuncimasuk SET salah5 = salah4, salah4 = salah3, salah3 = salah2, salah2 = salah1,
+                          salah1 = p_kini
+     WHERE petugasid = p_petugasid;
+    SELECT IF(salah5 > salah1 - INTERVAL 15 MINUTE, salah1 + INTERVAL 15 MINUTE, NULL)
+      INTO o_sampai FROM kuncimasuk WHERE petugasid = p_petugasid;
+END//
+
+-- The login: checks the staff ID and its password as stored, applies the lockout, writes the
+-- trail row and, when accepted, binds this connection to the staff member (the ID as stored,
+-- not as typed), the workstation and its branch. `p_sambung` marks a login made again by the
+-- program after its link was lost.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_masuk(
+    IN p_petugasid TEXT, IN p_password TEXT, IN p_workstation TEXT, IN p_cabang TEXT,
+    IN p_sambung BOOLEAN)
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_password VARCHAR(50);
+    DECLARE v_bagian VARCHAR(30);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_nama VARCHAR(60);
+    DECLARE v_kini DATETIME(3);
+    DECLARE v_sampai DATETIME(3);
+    DECLARE v_mulai BIGINT;
+    DECLARE v_hasil INT DEFAULT 0;
+    DECLARE v_alasan VARCHAR(100);
+    CALL tab_tanpa_transaksi();
+    SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+    BEGIN
+        -- A lock not given in time or a conflict with another node: nothing is kept, and the
+        -- login is refused whatever its password, so a refusal is never lost.
+        DECLARE EXIT HANDLER FOR 1205, 1213
+        BEGIN
+            ROLLBACK;
+            SET v_hasil = 45005;
+        END;
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION
+        BEGIN
+            ROLLBACK;
+            RESIGNAL;
+        END;
+        DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_id = NULL;
+        START TRANSACTION;
+        SET v_kini = tab_waktu();
+        SELECT petugasid, password, bagian, konsolidasi, nama
+          INTO v_id, v_password, v_bagian, v_konsolidasi, v_nama
+          FROM petugas WHERE petugasid = p_petugasid LIMIT 1;
+        IF v_id IS NULL THEN
+            SET v_hasil = 45001, v_alasan = 'USER ID TIDAK DITEMUKAN';
+        ELSE
+            CALL tab_kunci_periksa(v_id, v_kini, v_sampai);
+            IF v_sampai IS NOT NULL THEN
+                -- Not even the right password is looked at while the lock holds.
+                SET v_hasil = 45003, v_alasan = 'TERKUNCI';
+            ELSEIF NOT (CAST(v_password AS BINARY) <=> CAST(p_password AS BINARY)) THEN
+                CALL tab_kunci_salah(v_id, v_kini, v_sampai);
+                SET v_hasil = IF(v_sampai IS NULL, 45002, 45003), v_alasan = 'PASSWORD SALAH';
+            ELSEIF NOT (CAST(v_bagian AS BINARY) <=> CAST('TABUNGAN' AS BINARY)) THEN
+                SET v_hasil = 45004, v_alasan = 'BUKAN BAGIAN TABUNGAN';
+            ELSE
+                UPDATE kuncimasuk SET salah1 = NULL, salah2 = NULL, salah3 = NULL,
+                                      salah4 = NULL, salah5 = NULL
+                 WHERE petugasid = v_id;
+                SET v_mulai = tab_node_mulai();
+                -- Sessions of this node from before its last start are no sessions.
+                DELETE FROM sesimasuk WHERE node = tab_node() AND mulai <> v_mulai;
+                REPLACE INTO sesimasuk (node, koneksi, mulai, akun, petugasid, konsolidasi, cabang,
+                                        workstation, masuk)
+                VALUES (tab_node(), CONNECTION_ID(), v_mulai, USER(), v_id, v_konsolidasi,
+                        LEFT(p_cabang, 100), LEFT(p_workstation, 64), v_kini);
+                CALL tab_jejak(v_kini, v_id, p_cabang, p_workstation, 'LOGIN', v_nama,
+                               NULLIF(CONCAT_WS(', ',
+                                                IF(CAST(v_konsolidasi AS BINARY) <=> 'YA',
+                                                   'konsolidasi', NULL),
+                                                IF(p_sambung, 'sambung ulang', NULL)),
+                                      ''));
+            END IF;
+        END IF;
+        IF v_hasil <> 0 THEN
+            -- A refused login ends whatever session this connection had.
+            DELETE FROM sesimasuk WHERE node = tab_node() AND koneksi = CONNECTION_ID();
+            CALL tab_jejak(v_kini, IFNULL(v_id, p_petugasid), NULL, p_workstation,
+                           'LOGIN DITOLAK', v_alasan,
+                           IF(v_alasan = 'TERKUNCI',
+                              CONCAT('sampai ', DATE_FORMAT(v_sampai, '%Y-%m-%d %H:%i:%s')),
+                              NULL));
+        END IF;
+        COMMIT;
+    END;
+    IF v_hasil <> 0 THEN
+        CALL tab_tolak(v_hasil, v_sampai);
+    END IF;
+END//
+
+-- Ends the login session of this connection; none is no error.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_keluar()
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    CALL tab_tanpa_transaksi();
+    BEGIN
+        DECLARE CONTINUE HANDLER FOR 45007 SET v_id = NULL;
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION
+        BEGIN
+            ROLLBACK;
+            RESIGNAL;
+        END;
+        START TRANSACTION;
+        CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+        IF v_id IS NOT NULL THEN
+            DELETE FROM sesimasuk WHERE node = tab_node() AND koneksi = CONNECTION_ID();
+            CALL tab_jejak(tab_waktu(), v_id, v_cabang, v_workstation, 'LOGOUT',
+                           (SELECT nama FROM petugas WHERE petugasid = v_id), NULL);
+        END IF;
+        COMMIT;
+    END;
+END//
+
+-- The password change of the staff member logged in on this connection: the old password must
+-- be the stored one (a wrong one counts towards the lockout, as at login), the new one at
+-- least six characters.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_ganti_password(
+    IN p_lama TEXT, IN p_baru TEXT)
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    DECLARE v_password VARCHAR(50);
+    DECLARE v_kini DATETIME(3);
+    DECLARE v_sampai DATETIME(3);
+    DECLARE v_hasil INT DEFAULT 0;
+    CALL tab_tanpa_transaksi();
+    SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+    BEGIN
+        DECLARE EXIT HANDLER FOR 1205, 1213
+        BEGIN
+            ROLLBACK;
+            SET v_hasil = 45005;
+        END;
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION
+        BEGIN
+            ROLLBACK;
+            RESIGNAL;
+        END;
+        DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_password = NULL;
+        START TRANSACTION;
+        CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+        SET v_kini = tab_waktu();
+        SELECT password INTO v_password FROM petugas WHERE petugasid = v_id FOR UPDATE;
+        IF v_password IS NULL THEN
+            SET v_hasil = 45011;
+        ELSE
+            CALL tab_kunci_periksa(v_id, v_kini, v_sampai);
+            IF v_sampai IS NOT NULL THEN
+                SET v_hasil = 45003;
+            ELSEIF NOT (CAST(v_password AS BINARY) <=> CAST(p_lama AS BINARY)) THEN
+                CALL tab_kunci_salah(v_id, v_kini, v_sampai);
+                SET v_hasil = IF(v_sampai IS NULL, 45008, 45003);
+                CALL tab_jejak(v_kini, v_id, v_cabang, v_workstation, 'GANTI PASSWORD DITOLAK',
+                               'PASSWORD SALAH', NULL);
+            ELSEIF IFNULL(CHAR_LENGTH(p_baru), 0) < 6 THEN
+                SET v_hasil = 45009;
+            ELSE
+                UPDATE petugas SET password = p_baru WHERE petugasid = v_id;
+                CALL tab_jejak(v_kini, v_id, v_cabang, v_workstation, 'GANTI PASSWORD', v_id,
+                               NULL);
+            END IF;
+        END IF;
+        COMMIT;
+    END;
+    IF v_hasil <> 0 THEN
+        CALL tab_tolak(v_hasil, v_sampai);
+    END IF;
+END//
+
+-- The working branch of this connection's session, for a staff member with the
+-- consolidation right. The code is taken as typed.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_ganti_cabang(
+    IN p_cabang TEXT)
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    CALL tab_tanpa_transaksi();
+    BEGIN
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION
+        BEGIN
+            ROLLBACK;
+            RESIGNAL;
+        END;
+        START TRANSACTION;
+        CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+        IF NOT (CAST(v_konsolidasi AS BINARY) <=> 'YA') THEN
+            CALL tab_tolak(45010, NULL);
+        END IF;
+        UPDATE sesimasuk SET cabang = LEFT(p_cabang, 100)
+         WHERE node = tab_node() AND koneksi = CONNECTION_ID();
+        CALL tab_jejak(tab_waktu(), v_id, p_cabang, v_workstation, 'REMOTE CABANG', 'cabang',
+                       CONCAT(IFNULL(v_cabang, ''), ' -> ', IFNULL(p_cabang, '')));
+        COMMIT;
+    END;
+END//
+
+-- A trail row of the client's own commands, stamped with the session's staff ID, working
+-- branch and workstation and the server's time. It joins the caller's transaction where one
+-- is open, so that the row commits or rolls back with what it records; the access actions
+-- are written by the routines above alone.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_catat(
+    IN p_aksi VARCHAR(30), IN p_objek TEXT, IN p_rincian TEXT)
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    IF p_aksi IS NULL OR p_aksi NOT IN ('OTORISASI', 'OTORISASI SENDIRI', 'POSTING HARIAN',
+                                         'APLIKASI BUNGA', 'TAMBAH DATA', 'UBAH DATA',
+                                         'HAPUS DATA', 'CETAK BUKU', 'CETAK SAMPUL',
+                                         'CETAK LAPORAN', 'SIMPAN PDF', 'SIMPAN EXCEL') THEN
+        CALL tab_tolak(45012, NULL);
+    END IF;
+    CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+    CALL tab_jejak(tab_waktu(), v_id, v_cabang, v_workstation, p_aksi, p_objek, p_rincian);
+END//
+
+-- The trail of a range of days, of one action or ('') of every one, for a staff member with
+-- the consolidation right.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_jejak_audit(
+    IN p_dari DATE, IN p_sampai DATE, IN p_aksi VARCHAR(30))
+    READS SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    CALL tab_tanpa_transaksi();
+    CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+    IF NOT (CAST(v_konsolidasi AS BINARY) <=> 'YA') THEN
+        CALL tab_tolak(45010, NULL);
+    END IF;
+    -- Through the index on waktu: a year of the trail reads as fast as a day of it.
+    SELECT id, DATE_FORMAT(waktu, '%Y-%m-%d %H:%i:%s') AS waktu, DATE(waktu) AS hari, petugasid,
+           cabang, workstation, aksi, objek, rincian
+      FROM jejakaudit
+     WHERE waktu >= p_dari AND waktu < p_sampai + INTERVAL 1 DAY
+       AND (p_aksi = '' OR aksi = p_aksi)
+     ORDER BY jejakaudit.waktu, id;
+END//
+
+DELIMITER ;
