@@ -1,10 +1,10 @@
 #include "accounts/uOtorisasi.h"
 
+#include "core/dataerror.h"
 #include "core/dialogs.h"
 #include "core/guard.h"
 #include "core/logincontext.h"
-#include "data/audit.h"
-#include "data/connection.h"
+#include "data/routines.h"
 #include "data/uDm.h"
 #include "widgets/commands.h"
 #include "widgets/groupinggrid.h"
@@ -75,50 +75,19 @@ void TfrmOtorisasi::OtorisasiExecute() {
         core::message(QStringLiteral("Pilih transaksi yang akan diotorisasi."));
         return;
     }
-    const Query& list = *dm->qrytmp1;
-    const QString id = list.fieldAt(row, "id").asString();
-    // What the trail keeps of it; an empty value stays empty.
-    auto text = [&](const char* field) {
-        const Field value = list.fieldAt(row, QLatin1String(field));
-        return value.isNull() ? QString() : value.asString();
-    };
-    auto money = [&](const char* field) {
-        const Field value = list.fieldAt(row, QLatin1String(field));
-        return value.isNull() ? QString() : audit::amount(value.asFloat());
-    };
-    const QString teller = text("petugasid");
-    const QString details = QStringLiteral("debet=%1 kredit=%2 petugas=%3")
-                                .arg(money("debet"), money("kredit"), teller);
-    const QString officer = LoginContext::instance().userId();
-
-    Query* q = dm->qrytmp2;
-    q->close();
-    q->clearSql();
-    // Only a transaction still pending takes the stamp: when another officer was first, the
-    // update changes nothing and the first stamp stays.
-    q->addSql(QStringLiteral(
-        "update trantab set otorisasi=:petugasid where id =:id and otorisasi=\"BELUM\""));
-    q->prepare();
-    q->setParam("petugasid", officer);
-    q->setParam("id", id);
-    // The stamp and its trail row are kept together or not at all.
-    Connection& connection = Connection::instance();
-    connection.transaction();
-    bool alreadyAuthorized = false;
+    const QString id = dm->qrytmp1->fieldAt(row, "id").asString();
+    // The server stamps the transaction with the staff member logged in, only while it waits
+    // at the session's branch, and writes the trail row with it.
     try {
-        q->execSql();
-        alreadyAuthorized = q->rowsAffected() == 0;
-        if (!alreadyAuthorized)
-            audit::record(teller == officer ? audit::selfAuthorization : audit::authorization, id,
-                          details);
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        throw;
+        routines::authorize(id);
+    } catch (const DataError& e) {
+        if (e.code() != routines::AuthorizedAlready)
+            throw;
+        BatalExecute();
+        core::message(e.text());
+        return;
     }
     BatalExecute();
-    if (alreadyAuthorized)
-        core::message(QStringLiteral("Transaksi sudah diotorisasi oleh petugas lain."));
 }
 
 void TfrmOtorisasi::TutupExecute() {

@@ -174,6 +174,10 @@ void Connection::openNode(const QString& host, int port) {
     refuseFileRequests(rawHandle(db));
     QSqlQuery query(db);
     query.exec(QStringLiteral("SET NAMES utf8mb4"));
+    // A row another session holds (a teller's booking, a workstation's open transaction) is
+    // waited for a few seconds, not the server's default minute: the command then says the
+    // data is in use and writes nothing.
+    query.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=10"));
     m_cluster = query.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")) && query.next() &&
                 query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
     m_fragments = false;

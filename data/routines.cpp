@@ -37,7 +37,7 @@ void loginAgain() {
     try {
         callLogin(held.userId, held.password, held.branch, true);
     } catch (const DataError& e) {
-        if (e.code() < UnknownUser || e.code() > NotRecordable)
+        if (e.code() < UnknownUser || e.code() > Busy)
             throw;
         throw DataError(QStringLiteral("Login ulang ke server database ditolak: %1 Silakan "
                                        "Logout lalu login kembali.")
@@ -87,6 +87,14 @@ void overrideBranch(const QString& branch) {
     q.setParam("cabang", branch);
     q.execSql();
     held.branch = branch;
+}
+
+void authorize(const QString& id) {
+    Query& q = *dm->qotorisasi;
+    q.close();
+    q.prepare();
+    q.setParam("id", id);
+    q.execSql();
 }
 
 } // namespace routines

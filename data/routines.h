@@ -20,6 +20,9 @@ enum Refusal {
     NotAllowed = 45010,
     StaffGone = 45011,
     NotRecordable = 45012,
+    DataInUse = 45013,
+    NotPending = 45014,
+    AuthorizedAlready = 45015,
 };
 
 // Server errors that say the database lacks the client's tables or routines, or the rights
@@ -35,5 +38,7 @@ void logout();
 void changePassword(const QString& oldPassword, const QString& newPassword);
 // The session's working branch; refused without the consolidation right.
 void overrideBranch(const QString& branch);
+// Stamps a transaction waiting at the session's branch with the staff member logged in.
+void authorize(const QString& id);
 
 } // namespace routines

@@ -200,6 +200,7 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qgantipassword = query("qgantipassword", {"call tab_ganti_password(:lama, :baru)"});
     qgantiCabang = query("qgantiCabang", {"call tab_ganti_cabang(:cabang)"});
     qjejak = query("qjejak", {"call tab_catat(:aksi, :objek, :rincian)"});
+    qotorisasi = query("qotorisasi", {"call tab_otorisasi(:id)"});
     qjejakaudit = query("qjejakaudit", {"call tab_jejak_audit(:dari, :sampai, :aksi)"});
     qpostinglagi = query("qpostinglagi", {
         "update postingharian set jalan=jalan+1, petugasid=:petugasid, baris=:baris, token=:token",

@@ -46,6 +46,7 @@ class Tdm : public QObject {
     Query* qgantiCabang;   // the working branch of the login session
     Query* qjejak;         // one row of the audit trail, stamped by the server
     Query* qjejakaudit;    // the audit trail of a range of days, of one action or every one
+    Query* qotorisasi;     // the authorization routine
     Query* qptran;         // the transactions of one branch with day, month and year
     Query* qck;            // scratch: the transactions of an account after a date
     Query* qposisibuku;    // where an account's passbook stopped

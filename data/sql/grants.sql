@@ -29,11 +29,13 @@ GRANT SELECT,
               Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi),
       DELETE
     ON tabungan TO tabungan_client;
--- The month-end rows (id and tanggal come from the server) and the authorization marker.
+-- The month-end rows (id and tanggal come from the server). The authorization marker is set
+-- by tab_otorisasi alone: what an older set-up gave is taken back.
 GRANT SELECT,
       INSERT (Cabang, rekening, sandi, debet, kredit, saldo, SumberDana, petugasid),
       UPDATE (Otorisasi)
     ON trantab TO tabungan_client;
+REVOKE UPDATE (Otorisasi) ON trantab FROM tabungan_client;
 -- The posting of the daily recap; the ledger is never read.
 GRANT INSERT (cabang, kode, nobukti, sumber, uraian, debet, kredit, saldo, petugasid, keterangan)
     ON harian TO tabungan_client;
@@ -61,6 +63,7 @@ GRANT EXECUTE ON PROCEDURE tab_ganti_password TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_ganti_cabang TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_catat TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_jejak_audit TO tabungan_client;
+GRANT EXECUTE ON PROCEDURE tab_otorisasi TO tabungan_client;
 -- The passbook's state: read, started and moved on after a teller confirms a print.
 GRANT SELECT,
       INSERT (rekening, jalan, idterakhir, tanggalterakhir, baris, petugasid, token),
@@ -74,9 +77,11 @@ GRANT SELECT, UPDATE (password) ON petugas TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT, UPDATE, DELETE ON sesimasuk TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT, UPDATE ON kuncimasuk TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT ON jejakaudit TO 'tabungan_rutin'@'localhost';
+GRANT SELECT, UPDATE (Otorisasi) ON trantab TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_waktu TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_node TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_node_mulai TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_jumlah TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_tolak TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_tanpa_transaksi TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_sesi TO 'tabungan_rutin'@'localhost';
@@ -89,3 +94,4 @@ GRANT EXECUTE ON PROCEDURE tab_ganti_password TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_ganti_cabang TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_catat TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_jejak_audit TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_otorisasi TO 'tabungan_rutin'@'localhost';

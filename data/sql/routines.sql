@@ -18,6 +18,9 @@
 --   45004 not a savings user              45010 not allowed without the consolidation right
 --   45005 server busy, nothing written    45011 staff ID gone since login
 --   45006 inside the caller's transaction 45012 an action the client may not record itself
+--   45013 data held by another workstation, nothing written
+--   45014 no pending transaction of the session's branch
+--   45015 transaction authorized already
 
 CREATE USER IF NOT EXISTS 'tabungan_rutin'@'localhost' IDENTIFIED VIA unix_socket ACCOUNT LOCK;
 
@@ -40,15 +43,16 @@ CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_node_mulai
     RETURN FLOOR(UNIX_TIMESTAMP()) - CAST((SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS
                                           WHERE VARIABLE_NAME = 'UPTIME') AS SIGNED)//
 
--- Every refusal, with the text the user reads.
+-- Every refusal, with the text the user reads; `p_isi` is what the text names (a time, an
+-- ID, a branch).
 CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_tolak(
-    IN p_kode INT, IN p_sampai DATETIME(3))
+    IN p_kode INT, IN p_isi TEXT)
     NO SQL SQL SECURITY DEFINER
 BEGIN
-    DECLARE v_teks VARCHAR(200) DEFAULT CASE p_kode
+    DECLARE v_teks VARCHAR(300) DEFAULT CASE p_kode
         WHEN 45001 THEN 'User ID tidak ditemukan ...'
         WHEN 45002 THEN 'Password salah'
-        WHEN 45003 THEN CONCAT('User ID ini terkunci sampai ', DATE_FORMAT(p_sampai, '%H:%i'),
+        WHEN 45003 THEN CONCAT('User ID ini terkunci sampai ', p_isi,
                                ' karena 5 kali salah password berturut-turut. Silakan coba lagi ',
                                'setelah itu ....')
         WHEN 45004 THEN 'Anda tidak terdaftar sebagai pengguna bagian TABUNGAN,....'
@@ -59,7 +63,11 @@ BEGIN
         WHEN 45009 THEN 'Password minimal 6 (enam) karakter ....'
         WHEN 45010 THEN 'User ID ini tidak berhak menjalankan perintah KONSOLIDASI.'
         WHEN 45011 THEN 'Password anda gagal diganti, User ID tidak ditemukan ....'
-        ELSE 'Aksi ini hanya dicatat oleh server.' END;
+        WHEN 45012 THEN 'Aksi ini hanya dicatat oleh server.'
+        WHEN 45013 THEN 'Data sedang dipakai di workstation lain, silakan coba lagi.'
+        WHEN 45014 THEN CONCAT('Transaksi ini tidak menunggu otorisasi di cabang ', p_isi, '.')
+        WHEN 45015 THEN CONCAT('Transaksi ini sudah diotorisasi oleh ', p_isi, '.')
+        END;
     SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = p_kode, MESSAGE_TEXT = v_teks;
 END//
 
@@ -209,7 +217,7 @@ BEGIN
         COMMIT;
     END;
     IF v_hasil <> 0 THEN
-        CALL tab_tolak(v_hasil, v_sampai);
+        CALL tab_tolak(v_hasil, DATE_FORMAT(v_sampai, '%H:%i'));
     END IF;
 END//
 
@@ -295,7 +303,7 @@ BEGIN
         COMMIT;
     END;
     IF v_hasil <> 0 THEN
-        CALL tab_tolak(v_hasil, v_sampai);
+        CALL tab_tolak(v_hasil, DATE_FORMAT(v_sampai, '%H:%i'));
     END IF;
 END//
 
@@ -341,7 +349,7 @@ BEGIN
     DECLARE v_konsolidasi VARCHAR(10);
     DECLARE v_cabang VARCHAR(100);
     DECLARE v_workstation VARCHAR(64);
-    IF p_aksi IS NULL OR p_aksi NOT IN ('OTORISASI', 'OTORISASI SENDIRI', 'POSTING HARIAN',
+    IF p_aksi IS NULL OR p_aksi NOT IN ('POSTING HARIAN',
                                          'APLIKASI BUNGA', 'TAMBAH DATA', 'UBAH DATA',
                                          'HAPUS DATA', 'CETAK BUKU', 'CETAK SAMPUL',
                                          'CETAK LAPORAN', 'SIMPAN PDF', 'SIMPAN EXCEL') THEN
@@ -349,6 +357,62 @@ BEGIN
     END IF;
     CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
     CALL tab_jejak(tab_waktu(), v_id, v_cabang, v_workstation, p_aksi, p_objek, p_rincian);
+END//
+
+-- An amount for a trail row's details: whole rupiah without decimals, else with its cents.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_jumlah(p_jumlah DECIMAL(20,4))
+    RETURNS VARCHAR(30) DETERMINISTIC NO SQL SQL SECURITY DEFINER
+    RETURN IF(ROUND(p_jumlah, 2) = ROUND(p_jumlah, 0), CAST(ROUND(p_jumlah, 0) AS CHAR),
+              CAST(ROUND(p_jumlah, 2) AS CHAR))//
+
+-- The authorization of a transaction that waits for it at the session's working branch: it
+-- takes the stamp of the staff member logged in, with its trail row (marked when the teller
+-- who booked it authorizes it). One authorized meanwhile keeps its first stamp.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_otorisasi(IN p_id BIGINT)
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    DECLARE v_ada BOOLEAN DEFAULT TRUE;
+    DECLARE v_tcabang VARCHAR(100);
+    DECLARE v_otorisasi VARCHAR(100);
+    DECLARE v_teller VARCHAR(100);
+    DECLARE v_debet DECIMAL(20,4);
+    DECLARE v_kredit DECIMAL(20,4);
+    CALL tab_tanpa_transaksi();
+    SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+    BEGIN
+        DECLARE EXIT HANDLER FOR 1205
+        BEGIN
+            ROLLBACK;
+            CALL tab_tolak(45013, NULL);
+        END;
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION
+        BEGIN
+            ROLLBACK;
+            RESIGNAL;
+        END;
+        DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_ada = FALSE;
+        START TRANSACTION;
+        CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+        SELECT Cabang, Otorisasi, petugasid, debet, kredit
+          INTO v_tcabang, v_otorisasi, v_teller, v_debet, v_kredit
+          FROM trantab WHERE id = p_id FOR UPDATE;
+        IF NOT v_ada OR NOT IFNULL(v_tcabang = v_cabang, FALSE) OR v_otorisasi IS NULL THEN
+            CALL tab_tolak(45014, IFNULL(v_cabang, ''));
+        ELSEIF v_otorisasi <> 'BELUM' THEN
+            CALL tab_tolak(45015, v_otorisasi);
+        END IF;
+        UPDATE trantab SET Otorisasi = v_id WHERE id = p_id;
+        CALL tab_jejak(tab_waktu(), v_id, v_cabang, v_workstation,
+                       IF(v_teller = v_id, 'OTORISASI SENDIRI', 'OTORISASI'), p_id,
+                       CONCAT('debet=', IFNULL(tab_jumlah(v_debet), ''), ' kredit=',
+                              IFNULL(tab_jumlah(v_kredit), ''), ' petugas=',
+                              IFNULL(v_teller, '')));
+        COMMIT;
+    END;
 END//
 
 -- The trail of a range of days, of one action or ('') of every one, for a staff member with

@@ -3,6 +3,7 @@
 #include "app/umenu.h"
 #include "core/guard.h"
 #include "core/logincontext.h"
+#include "data/connection.h"
 #include "data/uDm.h"
 #include "tests/accounts/deskfixture.h"
 #include "tests/support/bankfixtures.h"
@@ -10,10 +11,14 @@
 #include "widgets/groupinggrid.h"
 
 #include <QHeaderView>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QTest>
 #include <QTreeView>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -178,8 +183,7 @@ class TestOtorisasi : public QObject {
         const int chosen = pending101[0];
         fx->db.exec(QString("UPDATE trantab SET Otorisasi='T02' WHERE id=%1").arg(chosen));
         authorize();
-        QCOMPARE(fx->dialogs.messages(),
-                 QStringList{"Transaksi sudah diotorisasi oleh petugas lain."});
+        QCOMPARE(fx->dialogs.messages(), QStringList{"Transaksi ini sudah diotorisasi oleh T02."});
         QVERIFY(fx->dialogs.errors().isEmpty());
         QCOMPARE(marker(chosen).toString(), QString("T02")); // the first stamp stays
         QCOMPARE(fx->db.count("jejakaudit"), 0);
@@ -214,13 +218,88 @@ class TestOtorisasi : public QObject {
                      .arg(chosen));
     }
 
-    void userIdIsStoredAsTyped() {
+    // The stamp is the staff member of the server's session, as stored, whatever the desk holds.
+    void stampIsTheSessionsStaffMember() {
         LoginContext::instance().setUserId("T'1\\");
+        fixture::serverLogin(fx->db, "t01", "101");
         frmmenu->OtorisasiTransaksi1->trigger();
         authorize();
         QVERIFY(fx->dialogs.shown.isEmpty());
-        QCOMPARE(marker(pending101[0]).toString(), QString("T'1\\"));
+        QCOMPARE(marker(pending101[0]).toString(), QString("T01"));
         QCOMPARE(fx->db.scalar("SELECT COUNT(*) FROM trantab WHERE Otorisasi='BELUM'").toInt(), 4);
+    }
+
+    // A teller's session holds the transaction's row: the authorization waits a bounded time,
+    // says the data is in use and writes nothing.
+    void rowHeldByATeller() {
+        frmmenu->OtorisasiTransaksi1->trigger();
+        const int chosen = pending101[0];
+        QSqlQuery(Connection::instance().database())
+            .exec("SET SESSION innodb_lock_wait_timeout = 1");
+        std::promise<void> begun;
+        std::thread teller = fixture::otherWorkstation(
+            {QString("SELECT * FROM trantab WHERE id = %1 FOR UPDATE").arg(chosen)}, 3000, begun);
+        begun.get_future().wait();
+        authorize();
+        teller.join();
+        QSqlQuery(Connection::instance().database())
+            .exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+        QCOMPARE(fx->dialogs.errors(),
+                 QStringList{"Data sedang dipakai di workstation lain, silakan coba lagi."});
+        QCOMPARE(marker(chosen).toString(), QString("BELUM"));
+        QCOMPARE(fx->db.count("jejakaudit"), 0);
+    }
+
+    // The workstation's account with a MySQL client of its own, logged in as T02 at 101: each
+    // step "CODE statement", judged by the markers and the trail afterwards.
+    void attacksAsTheWorkstationAccount_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("after"); // markers of the pending 101 row and the 201 row
+        const QString ok = "0 CALL tab_masuk('T02', 'rahasia-T02', 'ws', '101', 0)";
+        QTest::newRow("the marker set by hand")
+            << QStringList{ok, "1142 UPDATE trantab SET Otorisasi = 'T09' WHERE id = %1"}
+            << "BELUM BELUM 0";
+        QTest::newRow("another branch's transaction")
+            << QStringList{ok, "45014 CALL tab_otorisasi(%2)"} << "BELUM BELUM 0";
+        QTest::newRow("a transaction authorized already")
+            << QStringList{ok, "0 CALL tab_otorisasi(%1)", "45015 CALL tab_otorisasi(%1)"}
+            << "T02 BELUM 1";
+        QTest::newRow("a transaction that is not there")
+            << QStringList{ok, "45014 CALL tab_otorisasi(999999)"} << "BELUM BELUM 0";
+        QTest::newRow("without a login")
+            << QStringList{"45007 CALL tab_otorisasi(%1)"} << "BELUM BELUM 0";
+        QTest::newRow("inside an open transaction")
+            << QStringList{ok, "0 START TRANSACTION", "45006 CALL tab_otorisasi(%1)", "0 ROLLBACK"}
+            << "BELUM BELUM 0";
+        QTest::newRow("a trail row of it written by hand")
+            << QStringList{ok, "45012 CALL tab_catat('OTORISASI', '%1', NULL)"} << "BELUM BELUM 0";
+    }
+    void attacksAsTheWorkstationAccount() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, after);
+        fixture::staff(fx->db, "T02", "rahasia-T02", "TABUNGAN", "TIDAK", "Budi");
+        {
+            QSqlDatabase attacker = TestDb::addConnection("attacker", Config::instance().bpr);
+            QVERIFY(attacker.open());
+            for (const QString& step : steps) {
+                const QString statement = step.section(' ', 1)
+                                              .replace("%1", QString::number(pending101[0]))
+                                              .replace("%2", QString::number(pending201));
+                QSqlQuery q(attacker);
+                q.exec(statement);
+                QVERIFY2(q.lastError().nativeErrorCode().toInt() == step.section(' ', 0, 0).toInt(),
+                         qPrintable(statement + ": " + q.lastError().text()));
+            }
+            attacker.close();
+        }
+        QSqlDatabase::removeDatabase("attacker");
+        QCOMPARE(QString("%1 %2 %3")
+                     .arg(marker(pending101[0]).toString(), marker(pending201).toString())
+                     .arg(fx->db
+                              .scalar("SELECT COUNT(*) FROM jejakaudit WHERE aksi LIKE "
+                                      "'OTORISASI%'")
+                              .toInt()),
+                 after);
     }
 
     void emptyListAuthorizesNothing() {

@@ -183,7 +183,7 @@ class TestCluster : public QObject {
             QVERIFY(other.exec(stamp));
             core::runCommand([] { frmOtorisasi->OtorisasiExecute(); });
             QCOMPARE(fx->dialogs.messages(),
-                     QStringList{"Transaksi sudah diotorisasi oleh petugas lain."});
+                     QStringList{"Transaksi ini sudah diotorisasi oleh T02."});
         }
         const QString first = oursFirst ? "T01" : "T02";
         for (int n = 0; n < 3; ++n)

@@ -263,39 +263,27 @@ class TestBadInputStaff : public QObject {
         expectDatabase(before);
     }
 
-    // The authorizing user's ID is stored as the login context holds it, on the chosen row
-    // only; one too long for the marker column is refused and nothing is written.
+    // Whatever the desk's user ID holds, the server stamps the chosen row alone, with the staff
+    // member logged in on the connection.
     void authorizeAsHostileUserId_data() {
         QTest::addColumn<QString>("userId");
-        QTest::addColumn<QString>("error");
-        const QString tooLong = QStringLiteral("Data too long for column 'Otorisasi' at row 1.");
-        QTest::newRow("quotes") << quotes << "";
-        QTest::newRow("backslash at the end") << backslash << "";
-        QTest::newRow("quote statement") << sqlOr << "";
-        QTest::newRow("percent") << percent << "";
-        QTest::newRow("underscore") << underscore << "";
-        QTest::newRow("four-byte letter") << nonLatinShort << "";
-        QTest::newRow("backslash before a quote, too long") << backslashQuote << tooLong;
-        QTest::newRow("statement, too long") << sqlDrop << tooLong;
-        QTest::newRow("non-Latin, too long") << nonLatin << tooLong;
-        QTest::newRow("300 characters") << long300 << tooLong;
+        QTest::newRow("quotes") << quotes;
+        QTest::newRow("backslash at the end") << backslash;
+        QTest::newRow("quote statement") << sqlOr;
+        QTest::newRow("percent") << percent;
+        QTest::newRow("four-byte letter") << nonLatinShort;
+        QTest::newRow("300 characters") << long300;
     }
     void authorizeAsHostileUserId() {
         QFETCH(QString, userId);
-        QFETCH(QString, error);
         DbSnapshot expected(db());
         LoginContext::instance().setUserId(userId);
         frmmenu->OtorisasiTransaksi1->trigger();
         QCOMPARE(deskreading::pendingIds(), QList<int>{pending["101"]});
         frmOtorisasi->Otorisasi->trigger();
-        QCOMPARE(session->dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error});
-        QVERIFY(session->dialogs.messages().isEmpty());
-        if (error.isEmpty()) {
-            expected.set("trantab", QString::number(pending["101"]), "Otorisasi", userId);
-            QCOMPARE(deskreading::pendingIds(), QList<int>());
-        } else {
-            QCOMPARE(deskreading::pendingIds(), QList<int>{pending["101"]});
-        }
+        QVERIFY(session->dialogs.shown.isEmpty());
+        expected.set("trantab", QString::number(pending["101"]), "Otorisasi", "T01");
+        QCOMPARE(deskreading::pendingIds(), QList<int>());
         expectDatabase(expected);
     }
 };
