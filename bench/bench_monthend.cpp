@@ -1,8 +1,11 @@
 // Month-end at bank scale, each case against its limit in the same run:
 //   refresh   qnomiK opened (the view into the dataset, with saldo_akhir)
 //             against the same statement through the mariadb client to /dev/null, at most 1.3x
-//   aplikasi  "Aplikasi Bunga" over that list, in its one transaction
-//             against one server-side INSERT ... SELECT of the same rows, at most 1.2x
+//   aplikasi  "Aplikasi Bunga" over that list: the server's routine computes the rows from the
+//             view and writes them in one transaction; against the server's own statements
+//             that do the same (the view's rows into a temporary table, then one
+//             INSERT ... SELECT into trantab: its trigger updates tabungan, which the view
+//             reads, so no one statement can do both), at most 1.2x
 // Writes into the database and takes its rows out again afterwards, and lets the server purge
 // them before the next case. The limit's tables and the clean-up need more than the
 // workstation account may do: they run as root over the server's socket, as the tests set up
@@ -16,6 +19,7 @@
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "data/connection.h"
+#include "data/routines.h"
 #include "data/uDm.h"
 #include "monthend/aplikasibunga.h"
 #include "tests/support/testdb.h"
@@ -133,41 +137,42 @@ int main(int argc, char** argv) {
         std::printf("%d accounts in the list\n", list.recordCount());
         line("refresh", refresh, client, 1.3, "mariadb client");
 
-        // The same rows for the server, made beforehand: the list in its order, per account the
-        // interest, fee and tax rows whose figure is not zero, amounts in whole rupiah.
-        exec("CREATE TEMPORARY TABLE bench_list (urut INT AUTO_INCREMENT PRIMARY KEY, "
-             "cabang VARCHAR(10), rekening VARCHAR(30), saldo DECIMAL(18,2), bunga DECIMAL(18,2), "
-             "adm DECIMAL(18,2), pajak DECIMAL(18,2))");
-        exec("INSERT INTO bench_list (cabang, rekening, saldo, bunga, adm, pajak) "
-             "SELECT cabang, rekening, SALDO, bunga, adm, Pajak FROM vnomitab");
-        exec("CREATE TEMPORARY TABLE bench_rows (urut INT, n INT, cabang VARCHAR(3), "
-             "rekening VARCHAR(30), sandi VARCHAR(3), debet BIGINT, kredit BIGINT, saldo BIGINT, "
-             "PRIMARY KEY (urut, n))");
-        const char* figures[] = {"bunga", "adm", "pajak"};
-        const char* values[] = {"'31', 0, ROUND(bunga), ROUND(saldo + bunga)",
-                                "'41', ROUND(adm), 0, ROUND(saldo + bunga - adm)",
-                                "'51', ROUND(pajak), 0, ROUND(saldo + bunga - adm - pajak)"};
-        for (int n = 0; n < 3; ++n)
-            exec(QString("INSERT INTO bench_rows SELECT urut, %1, cabang, rekening, %2 "
-                         "FROM bench_list WHERE %3 <> 0")
-                     .arg(n)
-                     .arg(QLatin1String(values[n]), QLatin1String(figures[n])));
+        // The month-end as the server's own statements, in one transaction: the rows from the
+        // view with each account's balance, then into trantab in account order.
         exec("CREATE TEMPORARY TABLE bench_saldo AS SELECT Id, saldo FROM tabungan");
         const qint64 lastId = scalar("SELECT COALESCE(MAX(id), 0) FROM trantab");
         const QString restore = "UPDATE tabungan t JOIN bench_saldo s ON s.Id = t.Id "
                                 "SET t.saldo = s.saldo WHERE t.saldo <> s.saldo";
-        const QString serverSide =
+        const QStringList serverSide{
+            "START TRANSACTION",
+            "CREATE OR REPLACE TEMPORARY TABLE bench_rows (rekening VARCHAR(30) NOT NULL, "
+            "sandi CHAR(2) NOT NULL, cabang VARCHAR(10), debet DECIMAL(60,0), "
+            "kredit DECIMAL(60,0), saldo DECIMAL(60,2), PRIMARY KEY (rekening, sandi))",
+            "INSERT INTO bench_rows SELECT n.rekening, k.sandi, n.cabang, "
+            "CASE k.sandi WHEN '41' THEN n.adm WHEN '51' THEN n.pajak ELSE 0 END, "
+            "IF(k.sandi = '31', n.bunga, 0), n.saldo + n.bunga - IF(k.sandi = '31', 0, n.adm) - "
+            "IF(k.sandi = '51', n.pajak, 0) FROM (SELECT v.cabang, v.rekening, t.saldo, "
+            "ROUND(v.bunga) AS bunga, ROUND(v.adm) AS adm, ROUND(v.Pajak) AS pajak, "
+            "v.bunga <> 0 AS b, v.adm <> 0 AS a, v.Pajak <> 0 AS p FROM vnomitab v "
+            "JOIN tabungan t ON t.rekening = v.rekening) n JOIN (SELECT '31' AS sandi UNION ALL "
+            "SELECT '41' UNION ALL SELECT '51') k ON (k.sandi = '31' AND n.b) OR "
+            "(k.sandi = '41' AND n.a) OR (k.sandi = '51' AND n.p)",
             "INSERT INTO trantab (cabang, rekening, sandi, debet, kredit, saldo, sumberdana, "
             "petugasid) SELECT cabang, rekening, sandi, debet, kredit, saldo, "
-            "'Proses Akhir Bulan', 'KABAG' FROM bench_rows ORDER BY urut, n";
+            "'Proses Akhir Bulan', 'KABAG' FROM bench_rows ORDER BY rekening, sandi",
+            "COMMIT"};
+        // The routine works for the staff member logged in on the program's connection.
+        QSqlQuery staff(admin);
+        if (!staff.exec("SELECT password FROM petugas WHERE petugasid = 'KABAG'") || !staff.next())
+            throw std::runtime_error("no staff member KABAG in the bank");
+        routines::login("KABAG", staff.value(0).toString(), "101");
         double server = 1e9, ours = 1e9, oursCpu = 0;
         qint64 rows = 0;
         for (int i = 0; i < runs; ++i) {
             settle();
             server = std::min(server, seconds([&] {
-                                  exec("START TRANSACTION");
-                                  exec(serverSide);
-                                  exec("COMMIT");
+                                  for (const QString& statement : serverSide)
+                                      exec(statement);
                               }));
             rows = scalar(QString("SELECT COUNT(*) FROM trantab WHERE id > %1").arg(lastId));
             exec(QString("DELETE FROM trantab WHERE id > %1").arg(lastId));

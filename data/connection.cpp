@@ -285,10 +285,32 @@ void Connection::commit(const std::function<bool()>& landed) {
         commit(); // says why there is nothing to commit
         return;
     }
+    saveOrTell([this] { commit(); }, landed);
+}
+
+void Connection::callSaved(const std::function<void()>& call, const std::function<bool()>& landed) {
+    saveOrTell(
+        [&] {
+            // The routine commits on the server: a cut before the call never reaches it, a cut
+            // after it loses only the answer.
+            const Cut cut = std::exchange(nextCut, Cut::None);
+            if (cut == Cut::BeforeCommit)
+                ::shutdown(mysql_get_socket(handle()), SHUT_RDWR);
+            call();
+            if (cut == Cut::AfterCommit) {
+                ::shutdown(mysql_get_socket(handle()), SHUT_RDWR);
+                fail(2013, QStringLiteral("Lost connection to server during query"));
+            }
+        },
+        landed);
+}
+
+void Connection::saveOrTell(const std::function<void()>& save,
+                            const std::function<bool()>& landed) {
     const int node = m_node;
     const unsigned long thread = mysql_thread_id(rawHandle(database()));
     try {
-        commit();
+        save();
         return;
     } catch (const DataError& e) {
         if (!isLinkLost(e.code()))

@@ -24,8 +24,7 @@ class Connection {
     struct st_mysql* handle();
     // During a LOAD DATA LOCAL the server names the file the client library sends: any file of
     // the workstation, were a server (or whoever stands in for it) to ask. The handle serves no
-    // file; the program's own loads read memory through a handler of their own, then put this
-    // one back.
+    // file.
     static void refuseFileRequests(struct st_mysql* mysql);
 
     // A long transaction writes many rows (month-end, posting). On a cluster it replicates
@@ -47,9 +46,12 @@ class Connection {
     // and `landed` reads the mark. Returns when it is there; else throws DataError saying that
     // nothing was saved, or that the outcome cannot be told yet.
     void commit(const std::function<bool()>& landed);
+    // The same for a call of a server routine that commits its own work and its mark.
+    void callSaved(const std::function<void()>& call, const std::function<bool()>& landed);
 
-    // Where a test cuts the link at the next COMMIT: before it is sent (the server rolls back)
-    // or right after (the server commits; the client hears nothing either way).
+    // Where a test cuts the link at the next COMMIT (or routine call that commits): before it is
+    // sent (the server rolls back) or right after (the server commits; the client hears nothing
+    // either way).
     enum class Cut { None, BeforeCommit, AfterCommit };
     static void cutLinkAtNextCommit(Cut cut);
 
@@ -85,6 +87,9 @@ class Connection {
   private:
     enum class State { None, Open, Ended };
     void openNode(const QString& host, int port);
+    // Runs `save`; when it loses the link, makes the connection again and tells by `landed`
+    // whether the server saved it.
+    void saveOrTell(const std::function<void()>& save, const std::function<bool()>& landed);
     void endFragments();
     bool waitForThreadEnd(unsigned long thread);
 

@@ -107,7 +107,6 @@ class Query : public QObject {
     void currentChanged(int row);
 
   private:
-    friend class InsertBatch; // sends the statement with many rows of values
     struct Calculated {
         FieldDef def;
         Calculation calculation;

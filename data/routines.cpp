@@ -6,6 +6,7 @@
 #include "data/uDm.h"
 
 #include <QSysInfo>
+#include <QUuid>
 
 namespace routines {
 
@@ -95,6 +96,30 @@ void authorize(const QString& id) {
     q.prepare();
     q.setParam("id", id);
     q.execSql();
+}
+
+void applyInterest(const QString& month, const QVariant& runsSeen, const QString& digest) {
+    const QString token = QUuid::createUuid().toString(QUuid::Id128);
+    Query& q = *dm->qaplikasibunga;
+    Connection::instance().callSaved(
+        [&] {
+            q.close();
+            q.prepare();
+            q.setParam("bulan", month);
+            q.setParam("jalan", runsSeen.isValid() ? runsSeen : QVariant());
+            q.setParam("ringkasan", digest);
+            q.setParam("token", token);
+            q.execSql();
+        },
+        [&] {
+            Query& claim = *dm->qbulanklaim;
+            claim.close();
+            claim.prepare();
+            claim.setParam("bulan", month);
+            claim.open();
+            return !claim.isEmpty() && !claim.fieldByName("token").isNull() &&
+                   claim.fieldByName("token").asString() == token;
+        });
 }
 
 } // namespace routines

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 // The server's routines (data/sql/routines.sql), called on the program's connection: the
 // server checks who is logged in there before it writes. A refusal throws DataError with its
@@ -23,6 +24,10 @@ enum Refusal {
     DataInUse = 45013,
     NotPending = 45014,
     AuthorizedAlready = 45015,
+    OtherMonth = 45016,
+    MonthClaimed = 45017,
+    EmptyFigure = 45018,
+    ListChanged = 45019,
 };
 
 // Server errors that say the database lacks the client's tables or routines, or the rights
@@ -40,5 +45,8 @@ void changePassword(const QString& oldPassword, const QString& newPassword);
 void overrideBranch(const QString& branch);
 // Stamps a transaction waiting at the session's branch with the staff member logged in.
 void authorize(const QString& id);
+// The month-end of `month` over the runs the officer saw (invalid or NULL: none), for the list
+// whose digest is `digest`. After a lost link it tells whether the run was saved.
+void applyInterest(const QString& month, const QVariant& runsSeen, const QString& digest);
 
 } // namespace routines

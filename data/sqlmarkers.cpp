@@ -68,35 +68,6 @@ MarkedSql parseMarkers(const QString& text) {
     return out;
 }
 
-int valuesListStart(const QString& sql) {
-    int depth = 0;
-    int groupStart = -1;
-    int groupEnd = -1;
-    int firstMarker = -1;
-    const int n = sql.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == '\'' || c == '"' || c == '`') {
-            for (++i; i < n && sql[i] != c; ++i)
-                if (sql[i] == '\\' && c != '`')
-                    ++i; // a doubled quote reads as two literals side by side
-        } else if (c == '(') {
-            if (depth++ == 0)
-                groupStart = i;
-        } else if (c == ')') {
-            if (--depth == 0)
-                groupEnd = i;
-        } else if (c == '?' && firstMarker < 0) {
-            firstMarker = i;
-        }
-    }
-    if (depth != 0 || groupEnd < 0 || !sql.mid(groupEnd + 1).trimmed().isEmpty())
-        return -1;
-    if (firstMarker >= 0 && firstMarker < groupStart)
-        return -1;
-    return groupStart;
-}
-
 QString plainSelectFault(const QString& statement) {
     QString sent;
     try {

@@ -15,11 +15,6 @@ struct MarkedSql {
 // Throws DataError for a bare "?" outside literals and comments: positions belong to markers.
 MarkedSql parseMarkers(const QString& statement);
 
-// Where the values list of a single-row insert ("insert ... values (?, ?)") begins in a driver
-// statement: its last parenthesised group, which must end the statement and hold every "?".
-// -1 when the statement is not of that form. Quoted literals are skipped.
-int valuesListStart(const QString& sql);
-
 // Why a statement is not one SELECT that only reads, in words for whoever wrote it; empty when
 // it is. Judged on the text the server gets (comments dropped, literals and `identifiers`
 // skipped): a single statement (no ";"), beginning with SELECT, without INTO and without the

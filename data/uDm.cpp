@@ -78,9 +78,6 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qkartutab = query("qkartutab", {"select cabang, tanggal, sandi, debet, kredit, saldo, "
                                     "petugasid from trantab where rekening=:rekening "
                                     "order by tanggal, id"});
-    qinstrantab = query("qinstrantab", {"insert into trantab(cabang, rekening, sandi, debet, "
-                                        "kredit, saldo, sumberdana, petugasid)",
-                                        "values (:p0,:p2,:p3,:p4,:p5,:p6,:p7,:p8)"});
     qbulanini = query("qbulanini", {"select date_format(CURDATE(), '%Y-%m') as bulan"});
     qakhirbulan = query(
         "qakhirbulan",
@@ -89,15 +86,7 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
          "(select jalan from aplikasibunga where bulan=date_format(CURDATE(), '%Y-%m')) as jalan",
          "from trantab", "where sumberdana='Proses Akhir Bulan'",
          "and tanggal >= CURDATE() - INTERVAL (DAYOFMONTH(CURDATE()) - 1) DAY"});
-    qbulanbaru = query("qbulanbaru", {"insert into aplikasibunga (bulan, jalan, petugasid, token)",
-                                      "values (:bulan, 1, :petugasid, :token)"});
-    qbulanlagi = query(
-        "qbulanlagi", {"update aplikasibunga set jalan=jalan+1, petugasid=:petugasid, token=:token",
-                       "where bulan=:bulan and jalan=:jalan"});
     qbulanklaim = query("qbulanklaim", {"select token from aplikasibunga where bulan=:bulan"});
-    // Read inside the month-end's transaction: no booking can change a balance between this
-    // read and the rows written from it.
-    qsaldokini = query("qsaldokini", {"select rekening, saldo from tabungan for update"});
     // Never the password: the login routine checks it.
     qcaripetugas = query("qcaripetugas", {"select petugasid, nama, bagian, konsolidasi from "
                                           "petugas where petugasid=:p0 limit 1"});
@@ -201,6 +190,8 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qgantiCabang = query("qgantiCabang", {"call tab_ganti_cabang(:cabang)"});
     qjejak = query("qjejak", {"call tab_catat(:aksi, :objek, :rincian)"});
     qotorisasi = query("qotorisasi", {"call tab_otorisasi(:id)"});
+    qaplikasibunga =
+        query("qaplikasibunga", {"call tab_aplikasi_bunga(:bulan, :jalan, :ringkasan, :token)"});
     qjejakaudit = query("qjejakaudit", {"call tab_jejak_audit(:dari, :sampai, :aksi)"});
     qpostinglagi = query("qpostinglagi", {
         "update postingharian set jalan=jalan+1, petugasid=:petugasid, baris=:baris, token=:token",

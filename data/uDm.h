@@ -19,13 +19,9 @@ class Tdm : public QObject {
     Query* qrytmp2;        // scratch
     Query* qcaritab;       // one account with its customer, by account number
     Query* qkartutab;      // the transactions of one account, in time order
-    Query* qinstrantab;    // insert of one month-end row into trantab
     Query* qbulanini;      // the server's month
     Query* qakhirbulan;    // the server's month: its month-end rows, day and runs applied
-    Query* qbulanbaru;     // claims a month's first interest application
-    Query* qbulanlagi;     // claims a further run over the number of runs seen
     Query* qbulanklaim;    // the token of a month's claim
-    Query* qsaldokini;     // every account's balance, locked until the transaction ends
     Query* qcaripetugas;   // one staff user by petugasid
     Query* qryadt;         // every transaction, with the calculated jumlah
     Query* qnomitab;       // the nominative view rows of one branch, with saldo_akhir
@@ -47,6 +43,7 @@ class Tdm : public QObject {
     Query* qjejak;         // one row of the audit trail, stamped by the server
     Query* qjejakaudit;    // the audit trail of a range of days, of one action or every one
     Query* qotorisasi;     // the authorization routine
+    Query* qaplikasibunga; // the month-end routine
     Query* qptran;         // the transactions of one branch with day, month and year
     Query* qck;            // scratch: the transactions of an account after a date
     Query* qposisibuku;    // where an account's passbook stopped

@@ -5,20 +5,14 @@
 #include "core/formats.h"
 #include "core/guard.h"
 #include "core/journal.h"
-#include "core/logincontext.h"
-#include "data/audit.h"
-#include "data/claim.h"
-#include "data/connection.h"
-#include "data/insertbatch.h"
+#include "data/routines.h"
 #include "data/uDm.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QHash>
+#include <QCryptographicHash>
 #include <QLocale>
 #include <QProgressDialog>
-#include <algorithm>
-#include <cstdlib>
 
 namespace monthend {
 
@@ -75,13 +69,6 @@ bool confirmed(const Month& month) {
                    .arg(count(month.rows), sumberDana));
 }
 
-[[noreturn]] void appliedElsewhere(const Month& month) {
-    throw DataError(QStringLiteral("Proses Aplikasi Bunga bulan %1 sedang atau baru saja "
-                                   "dijalankan di workstation lain. Tidak ada transaksi yang "
-                                   "ditulis.")
-                        .arg(month.name));
-}
-
 // The figures of a list belong to the month it was read in: written in another month they
 // would be that month's interest.
 QString otherMonth(const QString& listMonth, const QString& now) {
@@ -91,28 +78,6 @@ QString otherMonth(const QString& listMonth, const QString& now) {
                           "bulan %2. Tekan \"Refresh\" untuk membaca daftar bulan %2. Tidak ada "
                           "transaksi yang ditulis.")
         .arg(monthName(listMonth), monthName(now));
-}
-
-// Each account's balance as it stands now, locked until the run's transaction ends: a
-// booking at any branch waits for the run instead of slipping in between the read and the
-// rows chained from it. In cents.
-QHash<QString, qint64> lockBalances() {
-    Query& q = *dm->qsaldokini;
-    q.close();
-    q.open();
-    QHash<QString, qint64> balances;
-    balances.reserve(q.recordCount());
-    const int cRekening = q.fieldIndex(QStringLiteral("rekening"));
-    const int cSaldo = q.fieldIndex(QStringLiteral("saldo"));
-    for (int row = 0; row < q.recordCount(); ++row) {
-        const Field saldo(&q, cSaldo, row);
-        // An empty balance is left out: the account's rows then stop the run, naming it.
-        if (!saldo.isNull())
-            balances.insert(Field(&q, cRekening, row).asString(),
-                            std::llround(saldo.asFloat() * 100));
-    }
-    q.close();
-    return balances;
 }
 
 // The list's column of a figure, looked up once for all rows.
@@ -138,102 +103,59 @@ bool notZero(const Field& figure) {
     return figure.isNull() || figure.asFloat() != 0;
 }
 
-// A balance in cents as the server's DECIMAL takes it: whole rupiah as an integer, else exact
-// decimal text (no conversion through a double or the locale).
-QVariant rupiah(qint64 cents) {
-    if (cents % 100 == 0)
-        return cents / 100;
-    const qint64 whole = std::llabs(cents);
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(whole / 100)
-        .arg(whole % 100, 2, 10, QLatin1Char('0'));
-}
-
-// What a run wrote, in whole rupiah.
-struct Written {
+// The rows the list asks for, as the server writes them, in whole rupiah.
+struct Figures {
     int accounts = 0;
     qint64 rows = 0;
     qint64 bunga = 0;
     qint64 adm = 0;
     qint64 pajak = 0;
+    quint64 shares = 0; // the sum of the rows' shares of the digest
+    // What the server compares with the figures it computes itself (routines.sql, tab_sidik).
+    QString digest() const { return QStringLiteral("%1:%2").arg(rows).arg(shares); }
 };
 
-Written writeRows(Query& list, const QHash<QString, qint64>& balances, const QString& userId,
-                  QProgressDialog& progress) {
-    Written written;
-    InsertBatch batch(*dm->qinstrantab);
-    const int cCabang = column(list, "cabang");
+// A row's share of the digest: the first 40 bits of the SHA-256 of "account:code:amount".
+quint64 share(const QString& rekening, const char* sandi, qint64 amount) {
+    const QByteArray hash =
+        QCryptographicHash::hash((rekening + QLatin1Char(':') + QLatin1String(sandi) +
+                                  QLatin1Char(':') + QString::number(amount))
+                                     .toUtf8(),
+                                 QCryptographicHash::Sha256);
+    return hash.left(5).toHex().toULongLong(nullptr, 16);
+}
+
+// Per account, an interest, fee and tax row for each figure that is not zero, amounts in whole
+// rupiah (a half to even), as the officer's list shows them.
+Figures listFigures(const Query& list) {
+    Figures figures;
     const int cRekening = column(list, "rekening");
     const int cBunga = column(list, "bunga");
     const int cAdm = column(list, "adm");
     const int cPajak = column(list, "Pajak");
-    const int total = list.recordCount();
-    // About a hundred updates, whatever the size of the bank.
-    const int step = std::max(100, total / 100);
-    try {
-        for (int row = 0; row < total; ++row) {
-            const Field bunga(&list, cBunga, row);
-            const Field adm(&list, cAdm, row);
-            const Field pajak(&list, cPajak, row);
-            const bool interest = notZero(bunga);
-            const bool fee = notZero(adm);
-            const bool tax = notZero(pajak);
-            if (interest || fee || tax) {
-                const QString cabang = Field(&list, cCabang, row).asString();
-                const QString rekening = Field(&list, cRekening, row).asString();
-                // Amounts go in as whole rupiah, as the list shows them; each balance is the one
-                // before it plus the credit minus the debit as written, starting from the
-                // account's balance of this moment, so the balances follow from the movements to
-                // the rupiah.
-                const auto current = balances.constFind(rekening);
-                if (current == balances.constEnd())
-                    throw DataError(
-                        QStringLiteral(
-                            "Rekening %1: saldo kosong, Proses Aplikasi Bunga dibatalkan.")
-                            .arg(rekening));
-                qint64 balance = *current;
-                ++written.accounts;
-                // One row of qinstrantab: p0, p2 to p8.
-                auto add = [&](const QString& sandi, qint64 debet, qint64 kredit) {
-                    balance += (kredit - debet) * 100;
-                    ++written.rows;
-                    batch.add({cabang, rekening, sandi, debet, kredit, rupiah(balance), sumberDana,
-                               userId});
-                };
-                if (interest) {
-                    const qint64 amount = core::roundHalfEven(figure(bunga, "bunga", rekening));
-                    add(QStringLiteral("31"), 0, amount);
-                    written.bunga += amount;
-                }
-                if (fee) {
-                    const qint64 amount = core::roundHalfEven(figure(adm, "adm", rekening));
-                    add(QStringLiteral("41"), amount, 0);
-                    written.adm += amount;
-                }
-                if (tax) {
-                    const qint64 amount = core::roundHalfEven(figure(pajak, "pajak", rekening));
-                    add(QStringLiteral("51"), amount, 0);
-                    written.pajak += amount;
-                }
-            }
-            if ((row + 1) % step == 0 || row + 1 == total) {
-                progress.setLabelText(QStringLiteral("Aplikasi Bunga: %1 dari %2 rekening")
-                                          .arg(count(row + 1), count(total)));
-                progress.setValue(row + 1);
-            }
-        }
-    } catch (...) {
-        // A statement already on its way failed first: its error is the one to show.
-        batch.wait();
-        throw;
+    for (int row = 0; row < list.recordCount(); ++row) {
+        const QString rekening = Field(&list, cRekening, row).asString();
+        bool any = false;
+        auto add = [&](const Field& value, const char* name, const char* sandi, qint64& total) {
+            if (!notZero(value))
+                return;
+            const qint64 amount = core::roundHalfEven(figure(value, name, rekening));
+            any = true;
+            ++figures.rows;
+            total += amount;
+            figures.shares += share(rekening, sandi, amount);
+        };
+        add(Field(&list, cBunga, row), "bunga", "31", figures.bunga);
+        add(Field(&list, cAdm, row), "adm", "41", figures.adm);
+        add(Field(&list, cPajak, row), "pajak", "51", figures.pajak);
+        if (any)
+            ++figures.accounts;
     }
-    batch.finish();
-    return written;
+    return figures;
 }
 
 // The progress of a run: no close button, and neither Esc nor the window manager closes it,
-// since the rows are written inside one open transaction until the run ends.
+// since the server writes the rows inside one transaction until the run ends.
 class RunProgress : public QProgressDialog {
   public:
     explicit RunProgress(QWidget* parent) : QProgressDialog(parent) {
@@ -270,40 +192,22 @@ void applyInterest(Query& list, const QString& listMonth, const QString& userId,
     if (!confirmed(month))
         return;
 
+    const Figures figures = listFigures(list);
     // Nothing else may run meanwhile: a refresh would re-read the list being written, a
     // second run would write it twice.
     const core::ExclusiveCommand exclusive;
     RunProgress progress(window);
-    progress.setRange(0, list.recordCount());
-    progress.setValue(0);
+    progress.setRange(0, 0);
+    progress.setLabelText(QStringLiteral("Aplikasi Bunga: %1 transaksi untuk %2 rekening ...")
+                              .arg(count(figures.rows), count(figures.accounts)));
     // Up and painted at once: the officer sees the run begin, however long it takes.
     progress.show();
     QCoreApplication::processEvents();
-
-    Connection& connection = Connection::instance();
-    Claim claim(*dm->qbulanbaru, *dm->qbulanlagi, *dm->qbulanklaim, {{"bulan", month.key}});
-    connection.transaction(Connection::Length::Long);
-    Written written;
     try {
-        // The month's run number goes from what the officer saw to the next, or the run stops
-        // before any row.
-        if (!claim.take(month.runs, {{"petugasid", userId}}))
-            appliedElsewhere(month);
-        // Midnight may have passed since the question: only the month is read again, the claim
-        // above stands for its runs.
-        if (const QString other = otherMonth(listMonth, serverMonth()); !other.isEmpty())
-            throw DataError(other);
-        written = writeRows(list, lockBalances(), userId, progress);
-        audit::record(audit::monthEnd, month.key,
-                      QStringLiteral("rekening=%1 transaksi=%2 bunga=%3 adm=%4 pajak=%5")
-                          .arg(written.accounts)
-                          .arg(written.rows)
-                          .arg(written.bunga)
-                          .arg(written.adm)
-                          .arg(written.pajak));
-        connection.commit([&claim] { return claim.landed(); });
+        // The server computes the rows itself, from the month it claims over the runs the
+        // officer saw, and writes them only when they are the figures of this list.
+        routines::applyInterest(listMonth, month.runs, figures.digest());
     } catch (const DataError& e) {
-        connection.rollback();
         // A cluster refuses the commit of the one of two conflicting transactions that
         // came second.
         if (e.code() == 1213)
@@ -312,15 +216,12 @@ void applyInterest(Query& list, const QString& listMonth, const QString& userId,
                                            "juga). Tidak ada transaksi yang ditulis.")
                                 .arg(month.name));
         throw;
-    } catch (...) {
-        connection.rollback();
-        throw;
     }
     journal::notice(
         QStringLiteral("Aplikasi Bunga bulan %1 selesai: %2 rekening, %3 transaksi, oleh %4")
             .arg(month.key)
-            .arg(written.accounts)
-            .arg(written.rows)
+            .arg(figures.accounts)
+            .arg(figures.rows)
             .arg(userId));
     if (list.recordCount() > 0)
         list.last(); // as after walking the list: the grid ends on its last row

@@ -29,13 +29,16 @@ GRANT SELECT,
               Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi),
       DELETE
     ON tabungan TO tabungan_client;
--- The month-end rows (id and tanggal come from the server). The authorization marker is set
--- by tab_otorisasi alone: what an older set-up gave is taken back.
+-- The transactions are read only: the month-end rows are written by tab_aplikasi_bunga and the
+-- authorization marker by tab_otorisasi, so no balance can be written by hand. What an older
+-- set-up gave is taken back.
 GRANT SELECT,
       INSERT (Cabang, rekening, sandi, debet, kredit, saldo, SumberDana, petugasid),
       UPDATE (Otorisasi)
     ON trantab TO tabungan_client;
-REVOKE UPDATE (Otorisasi) ON trantab FROM tabungan_client;
+REVOKE INSERT (Cabang, rekening, sandi, debet, kredit, saldo, SumberDana, petugasid),
+       UPDATE (Otorisasi)
+    ON trantab FROM tabungan_client;
 -- The posting of the daily recap; the ledger is never read.
 GRANT INSERT (cabang, kode, nobukti, sumber, uraian, debet, kredit, saldo, petugasid, keterangan)
     ON harian TO tabungan_client;
@@ -43,10 +46,13 @@ GRANT SELECT ON perkiraan TO tabungan_client;
 GRANT SELECT ON rekkas TO tabungan_client;
 GRANT SELECT ON refak TO tabungan_client;
 GRANT SELECT ON vnomitab TO tabungan_client;
--- The interest application claims its month and the posting its branch and day: a new row, or
--- the next run over the one it saw (upgrade.sql).
+-- The interest application's month is claimed by tab_aplikasi_bunga (taken back from older
+-- set-ups); the posting claims its branch and day: a new row, or the next run over the one it
+-- saw (upgrade.sql).
 GRANT SELECT, INSERT (bulan, jalan, petugasid, token), UPDATE (jalan, petugasid, token)
     ON aplikasibunga TO tabungan_client;
+REVOKE INSERT (bulan, jalan, petugasid, token), UPDATE (jalan, petugasid, token)
+    ON aplikasibunga FROM tabungan_client;
 GRANT SELECT, INSERT (cabang, hari, jalan, petugasid, baris, token),
       UPDATE (jalan, petugasid, baris, token)
     ON postingharian TO tabungan_client;
@@ -64,6 +70,7 @@ GRANT EXECUTE ON PROCEDURE tab_ganti_cabang TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_catat TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_jejak_audit TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_otorisasi TO tabungan_client;
+GRANT EXECUTE ON PROCEDURE tab_aplikasi_bunga TO tabungan_client;
 -- The passbook's state: read, started and moved on after a teller confirms a print.
 GRANT SELECT,
       INSERT (rekening, jalan, idterakhir, tanggalterakhir, baris, petugasid, token),
@@ -77,11 +84,21 @@ GRANT SELECT, UPDATE (password) ON petugas TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT, UPDATE, DELETE ON sesimasuk TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT, UPDATE ON kuncimasuk TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT ON jejakaudit TO 'tabungan_rutin'@'localhost';
-GRANT SELECT, UPDATE (Otorisasi) ON trantab TO 'tabungan_rutin'@'localhost';
+GRANT SELECT, UPDATE (Otorisasi),
+      INSERT (tanggal, Cabang, rekening, sandi, debet, kredit, saldo, SumberDana, petugasid)
+    ON trantab TO 'tabungan_rutin'@'localhost';
+GRANT SELECT ON tabungan TO 'tabungan_rutin'@'localhost';
+GRANT SELECT ON vnomitab TO 'tabungan_rutin'@'localhost';
+GRANT SELECT, INSERT, UPDATE ON aplikasibunga TO 'tabungan_rutin'@'localhost';
+-- The month-end makes its rows in a temporary table of its session first.
+GRANT CREATE TEMPORARY TABLES ON * TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_waktu TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_node TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_node_mulai TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_jumlah TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_genap TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_sidik TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_nama_bulan TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_tolak TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_tanpa_transaksi TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_sesi TO 'tabungan_rutin'@'localhost';
@@ -95,3 +112,4 @@ GRANT EXECUTE ON PROCEDURE tab_ganti_cabang TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_catat TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_jejak_audit TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_otorisasi TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_aplikasi_bunga TO 'tabungan_rutin'@'localhost';

@@ -21,6 +21,8 @@
 --   45013 data held by another workstation, nothing written
 --   45014 no pending transaction of the session's branch
 --   45015 transaction authorized already
+--   45016 the list is of another month     45018 an empty figure or balance
+--   45017 the month claimed elsewhere      45019 the figures changed since the list was read
 
 CREATE USER IF NOT EXISTS 'tabungan_rutin'@'localhost' IDENTIFIED VIA unix_socket ACCOUNT LOCK;
 
@@ -67,7 +69,8 @@ BEGIN
         WHEN 45013 THEN 'Data sedang dipakai di workstation lain, silakan coba lagi.'
         WHEN 45014 THEN CONCAT('Transaksi ini tidak menunggu otorisasi di cabang ', p_isi, '.')
         WHEN 45015 THEN CONCAT('Transaksi ini sudah diotorisasi oleh ', p_isi, '.')
-        END;
+        WHEN 45019 THEN 'Data nominatif sudah berubah sejak Refresh. Silakan Refresh dan periksa kembali.'
+        ELSE p_isi END;
     SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = p_kode, MESSAGE_TEXT = v_teks;
 END//
 
@@ -349,8 +352,7 @@ BEGIN
     DECLARE v_konsolidasi VARCHAR(10);
     DECLARE v_cabang VARCHAR(100);
     DECLARE v_workstation VARCHAR(64);
-    IF p_aksi IS NULL OR p_aksi NOT IN ('POSTING HARIAN',
-                                         'APLIKASI BUNGA', 'TAMBAH DATA', 'UBAH DATA',
+    IF p_aksi IS NULL OR p_aksi NOT IN ('POSTING HARIAN', 'TAMBAH DATA', 'UBAH DATA',
                                          'HAPUS DATA', 'CETAK BUKU', 'CETAK SAMPUL',
                                          'CETAK LAPORAN', 'SIMPAN PDF', 'SIMPAN EXCEL') THEN
         CALL tab_tolak(45012, NULL);
@@ -413,6 +415,179 @@ BEGIN
                               IFNULL(v_teller, '')));
         COMMIT;
     END;
+END//
+
+-- Whole rupiah, a half to the even neighbour (ROUND takes a half away from zero).
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_genap(p DECIMAL(60,2))
+    RETURNS DECIMAL(60,0) DETERMINISTIC NO SQL SQL SECURITY DEFINER
+    RETURN IF(ABS(p - TRUNCATE(p, 0)) = 0.5 AND MOD(ROUND(p, 0), 2) <> 0, ROUND(p, 0) - SIGN(p),
+              ROUND(p, 0))//
+
+-- A month-end row's share of the digest of a list: its account, code and amount in whole
+-- rupiah, hashed. The client computes the same from the list the officer saw; the digest is
+-- the count of rows and the sum of their shares.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_sidik(
+    p_rekening VARCHAR(30), p_sandi VARCHAR(5), p_jumlah DECIMAL(60,0))
+    RETURNS BIGINT DETERMINISTIC NO SQL SQL SECURITY DEFINER
+    RETURN CONV(LEFT(SHA2(CONCAT(p_rekening, ':', p_sandi, ':', p_jumlah), 256), 10), 16, 10)//
+
+-- A month as the officer reads it ("Desember 2026").
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_nama_bulan(p_bulan CHAR(7))
+    RETURNS VARCHAR(30) DETERMINISTIC NO SQL SQL SECURITY DEFINER
+    RETURN CONCAT(ELT(SUBSTRING(p_bulan, 6, 2), 'Januari', 'Februari', 'Maret', 'April', 'Mei',
+                      'Juni', 'Juli', 'Agustus', 'September', 'Oktober', 'November', 'Desember'),
+                  ' ', LEFT(p_bulan, 4))//
+
+-- The month-end: interest, fee and tax of every account of the nominative view, as
+-- transactions whose balances chain from each account's balance locked here, amounts in whole
+-- rupiah (a half to even). The officer's list is the month `p_bulan` with the digest
+-- `p_ringkasan`: when the server's figures differ in any row nothing is written. The month is
+-- claimed over the runs the officer saw (`p_jalan`, NULL for none), with the run's `p_token`,
+-- which tells after a lost link whether the run was saved.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_aplikasi_bunga(
+    IN p_bulan VARCHAR(7), IN p_jalan INT, IN p_ringkasan VARCHAR(100), IN p_token CHAR(32))
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    DECLARE v_bulan CHAR(7);
+    DECLARE v_kini DATETIME;
+    DECLARE v_kunci BIGINT;
+    DECLARE v_rekening BIGINT;
+    DECLARE v_baris BIGINT;
+    DECLARE v_kosong BIGINT;
+    DECLARE v_ringkasan VARCHAR(100);
+    DECLARE v_bunga DECIMAL(60,2);
+    DECLARE v_adm DECIMAL(60,2);
+    DECLARE v_pajak DECIMAL(60,2);
+    DECLARE v_akun VARCHAR(200);
+    CALL tab_tanpa_transaksi();
+    -- The month, its day and the rows' time are the server's own, whatever the caller set for
+    -- its session; the view computes the month of CURDATE().
+    SET timestamp = DEFAULT;
+    SET time_zone = @@global.time_zone;
+    SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+    IF @@wsrep_on THEN
+        -- On a cluster the rows replicate in fragments while they are written, so that a
+        -- teller's write on another node waits for the run instead of aborting it.
+        SET SESSION wsrep_trx_fragment_unit = 'rows', wsrep_trx_fragment_size = 10000;
+    END IF;
+    BEGIN
+        DECLARE EXIT HANDLER FOR 1205
+        BEGIN
+            ROLLBACK;
+            IF @@wsrep_on THEN
+                SET SESSION wsrep_trx_fragment_size = 0;
+            END IF;
+            CALL tab_tolak(45013, NULL);
+        END;
+        DECLARE EXIT HANDLER FOR 1062
+        BEGIN
+            ROLLBACK;
+            IF @@wsrep_on THEN
+                SET SESSION wsrep_trx_fragment_size = 0;
+            END IF;
+            CALL tab_tolak(45017, CONCAT('Proses Aplikasi Bunga bulan ', tab_nama_bulan(v_bulan),
+                                         ' sedang atau baru saja dijalankan di workstation lain. ',
+                                         'Tidak ada transaksi yang ditulis.'));
+        END;
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION
+        BEGIN
+            ROLLBACK;
+            IF @@wsrep_on THEN
+                SET SESSION wsrep_trx_fragment_size = 0;
+            END IF;
+            RESIGNAL;
+        END;
+        START TRANSACTION;
+        CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+        IF NOT (CAST(v_konsolidasi AS BINARY) <=> 'YA') THEN
+            CALL tab_tolak(45010, NULL);
+        END IF;
+        SET v_bulan = DATE_FORMAT(CURDATE(), '%Y-%m'), v_kini = NOW();
+        IF NOT (p_bulan <=> v_bulan) THEN
+            CALL tab_tolak(45016, CONCAT('Daftar nominatif dibaca untuk bulan ',
+                                         IFNULL(tab_nama_bulan(p_bulan), IFNULL(p_bulan, '')),
+                                         ', sedangkan sekarang sudah bulan ',
+                                         tab_nama_bulan(v_bulan), '. Tekan "Refresh" untuk ',
+                                         'membaca daftar bulan ', tab_nama_bulan(v_bulan),
+                                         '. Tidak ada transaksi yang ditulis.'));
+        END IF;
+        -- The month goes from the runs the officer saw to the next: of two workstations only
+        -- one commits it.
+        IF p_jalan IS NULL THEN
+            INSERT INTO aplikasibunga (bulan, jalan, petugasid, token)
+            VALUES (v_bulan, 1, v_id, p_token);
+        ELSE
+            UPDATE aplikasibunga SET jalan = jalan + 1, petugasid = v_id, token = p_token
+             WHERE bulan = v_bulan AND jalan = p_jalan;
+            IF ROW_COUNT() <> 1 THEN
+                SIGNAL SQLSTATE '23000' SET MYSQL_ERRNO = 1062;
+            END IF;
+        END IF;
+        -- Every balance stays as it is until the run ends: a booking waits for it.
+        SELECT COUNT(*) INTO v_kunci FROM tabungan FOR UPDATE;
+        -- The rows, made from the view first: the bank's trigger on trantab updates tabungan,
+        -- which the view reads, so no one statement can do both. Only this session sees the
+        -- table, and the workstation's account cannot make one to stand in for it.
+        CREATE OR REPLACE TEMPORARY TABLE tab_baris_bulan (
+            rekening VARCHAR(30) NOT NULL,
+            sandi    CHAR(2)     NOT NULL,
+            cabang   VARCHAR(10),
+            debet    DECIMAL(60,0),
+            kredit   DECIMAL(60,0),
+            saldo    DECIMAL(60,2),
+            PRIMARY KEY (rekening, sandi)
+        ) ENGINE=InnoDB;
+        INSERT INTO tab_baris_bulan (rekening, sandi, cabang, debet, kredit, saldo)
+        SELECT n.rekening, k.sandi, n.cabang,
+               CASE k.sandi WHEN '41' THEN n.adm WHEN '51' THEN n.pajak ELSE 0 END,
+               IF(k.sandi = '31', n.bunga, 0),
+               n.saldo + n.bunga - IF(k.sandi = '31', 0, n.adm) - IF(k.sandi = '51', n.pajak, 0)
+          FROM (SELECT v.cabang, v.rekening, t.saldo, tab_genap(v.bunga) AS bunga,
+                       tab_genap(v.adm) AS adm, tab_genap(v.Pajak) AS pajak,
+                       NOT (v.bunga <=> 0) AS adabunga, NOT (v.adm <=> 0) AS adaadm,
+                       NOT (v.Pajak <=> 0) AS adapajak
+                  FROM vnomitab v LEFT JOIN tabungan t ON t.rekening = v.rekening) n
+          JOIN (SELECT '31' AS sandi UNION ALL SELECT '41' UNION ALL SELECT '51') k
+            ON (k.sandi = '31' AND n.adabunga) OR (k.sandi = '41' AND n.adaadm)
+               OR (k.sandi = '51' AND n.adapajak);
+        SELECT COUNT(DISTINCT rekening), COUNT(*),
+               SUM(debet IS NULL OR kredit IS NULL OR saldo IS NULL),
+               CONCAT(COUNT(*), ':', IFNULL(SUM(tab_sidik(rekening, sandi, debet + kredit)), 0)),
+               SUM(kredit), SUM(IF(sandi = '41', debet, 0)), SUM(IF(sandi = '51', debet, 0))
+          INTO v_rekening, v_baris, v_kosong, v_ringkasan, v_bunga, v_adm, v_pajak
+          FROM tab_baris_bulan;
+        IF v_kosong > 0 THEN
+            SELECT CONCAT('Rekening ', rekening, ': ',
+                          IF(debet IS NULL OR kredit IS NULL,
+                             ELT(FIELD(sandi, '31', '41', '51'), 'bunga', 'adm', 'pajak'), 'saldo'),
+                          ' kosong, Proses Aplikasi Bunga dibatalkan.')
+              INTO v_akun FROM tab_baris_bulan
+             WHERE debet IS NULL OR kredit IS NULL OR saldo IS NULL
+             ORDER BY rekening, sandi LIMIT 1;
+            CALL tab_tolak(45018, v_akun);
+        END IF;
+        IF NOT (v_ringkasan <=> p_ringkasan) THEN
+            CALL tab_tolak(45019, NULL);
+        END IF;
+        -- Each account's rows in order, so that the trigger leaves the last balance.
+        INSERT INTO trantab (tanggal, Cabang, rekening, sandi, debet, kredit, saldo, SumberDana,
+                             petugasid)
+        SELECT v_kini, cabang, rekening, sandi, debet, kredit, saldo, 'Proses Akhir Bulan', v_id
+          FROM tab_baris_bulan ORDER BY rekening, sandi;
+        DROP TEMPORARY TABLE tab_baris_bulan;
+        CALL tab_jejak(tab_waktu(), v_id, v_cabang, v_workstation, 'APLIKASI BUNGA', v_bulan,
+                       CONCAT('rekening=', v_rekening, ' transaksi=', v_baris, ' bunga=',
+                              tab_jumlah(v_bunga), ' adm=', tab_jumlah(v_adm), ' pajak=',
+                              tab_jumlah(v_pajak)));
+        COMMIT;
+    END;
+    IF @@wsrep_on THEN
+        SET SESSION wsrep_trx_fragment_size = 0;
+    END IF;
 END//
 
 -- The trail of a range of days, of one action or ('') of every one, for a staff member with

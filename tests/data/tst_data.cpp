@@ -1,7 +1,6 @@
 #include "core/config.h"
 #include "core/dataerror.h"
 #include "data/connection.h"
-#include "data/insertbatch.h"
 #include "data/sqlmarkers.h"
 #include "data/uDm.h"
 #include "tests/support/fakes.h"
@@ -93,247 +92,17 @@ class TestData : public QObject {
         QCOMPARE(marked.names, names);
     }
 
-    void valuesList_data() {
-        QTest::addColumn<QString>("sql");
-        QTest::addColumn<QString>("list"); // empty: not a single-row insert
-        QTest::newRow("one row of values") << "insert into t(a, b)\nvalues (?,?)"
-                                           << "(?,?)";
-        QTest::newRow("parentheses in literals") << "insert into t(a) values ('(', \")\", ?) "
-                                                 << "('(', \")\", ?) ";
-        QTest::newRow("escaped quote") << "insert into t(a) values ('\\'(', ?)"
-                                       << "('\\'(', ?)";
-        QTest::newRow("nested") << "insert into t(a) values (concat(?, 'x'))"
-                                << "(concat(?, 'x'))";
-        QTest::newRow("marker outside the list") << "insert into t(a) select ? from (x)"
-                                                 << "";
-        QTest::newRow("text after the list")
-            << "insert into t(a) values (?) on duplicate key update a=?"
-            << "";
-        QTest::newRow("unbalanced") << "insert into t(a) values (?"
-                                    << "";
-    }
-    void valuesList() {
-        QFETCH(QString, sql);
-        QFETCH(QString, list);
-        const int start = valuesListStart(sql);
-        QCOMPARE(start < 0 ? QString() : sql.mid(start), list);
-    }
-
-    // Rows handed to a batch arrive whole and in order, however they fall into statements,
-    // whether the server loads them or takes them as inserts.
-    void insertBatch_data() {
-        QTest::addColumn<bool>("loadData");
-        QTest::addColumn<int>("statements"); // full ones
-        QTest::addColumn<int>("extra");      // rows after them
-        QTest::addColumn<bool>("finished");
-        for (const bool load : {true, false}) {
-            const char* way = load ? "load data: " : "inserts: ";
-            QTest::addRow("%snone", way) << load << 0 << 0 << true;
-            QTest::addRow("%sone", way) << load << 0 << 1 << true;
-            QTest::addRow("%sone full statement", way) << load << 1 << 0 << true;
-            QTest::addRow("%sone more than a statement", way) << load << 1 << 1 << true;
-            QTest::addRow("%sseveral statements", way) << load << 2 << 100 << true;
-            QTest::addRow("%snot finished: only whole statements", way)
-                << load << 2 << 100 << false;
-        }
-    }
-    void insertBatch() {
-        QFETCH(bool, loadData);
-        QFETCH(int, statements);
-        QFETCH(int, extra);
-        QFETCH(bool, finished);
-        if (!loadData && cluster())
-            QSKIP("local_infile is a setting of each node");
-        LocalInfile infile(*db, loadData);
-        Query ins("ins");
-        // A table the program writes in batches: it holds the rights for it.
-        ins.setSql({"insert into harian(kode, uraian)", "values (:kode, :nama)"});
-        const int insertsBefore = insertsRun();
-        int rows = 0;
-        {
-            InsertBatch batch(ins);
-            rows = statements * batch.rowsPerStatement() + extra;
-            for (int i = 0; i < rows; ++i)
-                batch.add({QString("K%1").arg(i, 5, 10, QChar('0')),
-                           QString("akun K%1").arg(i, 5, 10, QChar('0'))});
-            if (finished)
-                batch.finish();
-        }
-        QCOMPARE(insertsRun() > insertsBefore, !loadData && rows > 0);
-        // Unfinished, the rows still waiting are dropped; what was sent is a first part.
-        const int written = db->count("harian");
-        if (finished)
-            QCOMPARE(written, rows);
-        else
-            QVERIFY(written < rows);
-        if (written > 0) {
-            QCOMPARE(db->scalar("SELECT MAX(kode) FROM harian").toString(),
-                     QString("K%1").arg(written - 1, 5, 10, QChar('0')));
-            QCOMPARE(db->scalar("SELECT COUNT(*) FROM harian WHERE uraian <> "
-                                "CONCAT('akun ', kode)")
-                         .toInt(),
-                     0);
-        }
-    }
-
-    // Statements of plain rows and statements whose rows need escapes, in one batch: each is
-    // read as it was written.
-    void insertBatchMixesPlainAndEscapedRows_data() {
-        QTest::addColumn<bool>("loadData");
-        QTest::newRow("load data") << true;
-        QTest::newRow("inserts") << false;
-    }
-    void insertBatchMixesPlainAndEscapedRows() {
-        QFETCH(bool, loadData);
-        if (!loadData && cluster())
-            QSKIP("local_infile is a setting of each node");
-        LocalInfile infile(*db, loadData);
-        Query ins("ins");
-        ins.setSql({"insert into harian(kode, uraian)", "values (:kode, :uraian)"});
-        int rows = 0;
-        int odd = 0; // the one row with a tab, in the second statement
-        {
-            InsertBatch batch(ins);
-            rows = 2 * batch.rowsPerStatement() + 10;
-            odd = batch.rowsPerStatement() + 5;
-            for (int i = 0; i < rows; ++i)
-                batch.add({QString("K%1").arg(i, 5, 10, QChar('0')),
-                           i == odd ? QVariant("a\tb") : QVariant(QString("akun %1").arg(i))});
-            batch.finish();
-        }
-        QCOMPARE(db->count("harian"), rows);
-        QCOMPARE(db->scalar(QString("SELECT uraian FROM harian WHERE kode = 'K%1'")
-                                .arg(odd, 5, 10, QChar('0')))
-                     .toString(),
-                 QString("a\tb"));
-        QCOMPARE(db->scalar("SELECT COUNT(*) FROM harian WHERE uraian = "
-                            "CONCAT('akun ', CAST(SUBSTRING(kode, 2) AS UNSIGNED))")
-                     .toInt(),
-                 rows - 1);
-    }
-
-    // Every value is stored as it was given, however the batch sends it.
-    void insertBatchKeepsValues_data() {
-        QTest::addColumn<bool>("loadData");
-        QTest::addColumn<QVariant>("uraian");
-        QTest::addColumn<QVariant>("debet");
-        QTest::addColumn<QString>("stored"); // uraian|debet as the server gives them back
-        const QVariant none;
-        for (const bool load : {true, false}) {
-            const char* way = load ? "load data: " : "inserts: ";
-            QTest::addRow("%splain", way)
-                << load << QVariant("Setoran") << QVariant(1500) << "Setoran|1500.0000";
-            QTest::addRow("%stab, line end, backslash", way)
-                << load << QVariant("a\tb\nc\\d\\") << QVariant(-7) << "a\tb\nc\\d\\|-7.0000";
-            QTest::addRow("%sthe null marker as text", way)
-                << load << QVariant("\\N") << QVariant(0) << "\\N|0.0000";
-            QTest::addRow("%sempty text is not null", way)
-                << load << QVariant("") << QVariant(1) << "|1.0000";
-            QTest::addRow("%snull", way) << load << none << none << "(null)|0.0000";
-            QTest::addRow("%sthe word NULL as text", way)
-                << load << QVariant("NULL") << QVariant(2) << "NULL|2.0000";
-            QTest::addRow("%squotes and letters", way)
-                << load << QVariant("O'Neil \"Bu Sri\" é ½") << QVariant("8333.33")
-                << "O'Neil \"Bu Sri\" é ½|8333.3300";
-            QTest::addRow("%scents as a double", way)
-                << load << QVariant("x") << QVariant(1234.5678) << "x|1234.5678";
-            QTest::addRow("%sa large whole number", way)
-                << load << QVariant("y") << QVariant(qint64(3000000000)) << "y|3000000000.0000";
-        }
-    }
-    void insertBatchKeepsValues() {
-        QFETCH(bool, loadData);
-        QFETCH(QVariant, uraian);
-        QFETCH(QVariant, debet);
-        QFETCH(QString, stored);
-        if (!loadData && cluster())
-            QSKIP("local_infile is a setting of each node");
-        LocalInfile infile(*db, loadData);
-        Query ins("ins");
-        // The text first: an empty one is then the batch's first value.
-        ins.setSql({"insert into harian(uraian, kode, debet)", "values (:uraian, :kode, :debet)"});
-        {
-            InsertBatch batch(ins);
-            batch.add({uraian, "K1", debet.isNull() ? QVariant(0) : debet});
-            batch.finish();
-        }
-        const QList<QSqlRecord> rows = db->records("SELECT uraian, debet FROM harian");
-        QCOMPARE(rows.size(), 1);
-        const QVariant text = rows[0].value(0);
-        QCOMPARE((text.isNull() ? QString("(null)") : text.toString()) + "|" +
-                     rows[0].value(1).toString(),
-                 stored);
-    }
-
-    // A value the column cannot hold stops the batch with the server's error, as an insert
-    // would: never a row cut short.
-    void insertBatchRefusesWhatDoesNotFit_data() {
-        QTest::addColumn<bool>("loadData");
-        QTest::addColumn<QString>("kode");
-        QTest::addColumn<QString>("debet");
-        for (const bool load : {true, false}) {
-            const char* way = load ? "load data: " : "inserts: ";
-            QTest::addRow("%stext too long", way) << load << QString(31, 'K') << "1";
-            QTest::addRow("%snot a number", way) << load << "K2"
-                                                 << "12x";
-        }
-    }
-    void insertBatchRefusesWhatDoesNotFit() {
-        QFETCH(bool, loadData);
-        QFETCH(QString, kode);
-        QFETCH(QString, debet);
-        if (!loadData && cluster())
-            QSKIP("local_infile is a setting of each node");
-        LocalInfile infile(*db, loadData);
-        Query ins("ins");
-        ins.setSql({"insert into harian(kode, debet)", "values (:kode, :debet)"});
-        Connection& connection = Connection::instance();
-        connection.transaction();
-        int code = 0;
-        try {
-            InsertBatch batch(ins);
-            batch.add({"K1", "1"});
-            batch.add({kode, debet});
-            batch.finish();
-            connection.commit();
-        } catch (const DataError& e) {
-            code = e.code();
-            connection.rollback();
-        }
-        QVERIFY(code != 0);
-        QCOMPARE(db->count("harian"), 0);
-    }
-
     // A server may ask for any file of the workstation during a LOAD DATA LOCAL; the program's
-    // connection sends none, neither before the program's own loads nor after one.
-    void fileRequestRefused_data() {
-        QTest::addColumn<bool>("afterBatch");
-        QTest::newRow("before any batch") << false;
-        QTest::newRow("after a batch") << true;
-    }
+    // connection sends none.
     void fileRequestRefused() {
-        QFETCH(bool, afterBatch);
         QTemporaryFile secret;
         QVERIFY(secret.open());
         secret.write("rahasia workstation\n");
         secret.close();
-        if (afterBatch) {
-            Query ins("ins");
-            ins.setSql({"insert into harian(uraian, kode)", "values (:uraian, :kode)"});
-            InsertBatch batch(ins);
-            batch.add({"batch", "K1"});
-            batch.finish();
-        }
         QSqlQuery q(Connection::instance().database());
         QVERIFY(!q.exec(QString("LOAD DATA LOCAL INFILE '%1' INTO TABLE harian (uraian)")
                             .arg(secret.fileName())));
         QCOMPARE(db->count("harian WHERE uraian LIKE 'rahasia%'"), 0);
-    }
-
-    void insertBatchNeedsOneRowOfValues() {
-        Query q("q");
-        q.setSql({"insert into perkiraan(kode) select :kode from dual"});
-        QVERIFY_THROWS_EXCEPTION(DataError, InsertBatch{q});
     }
 
     void bareQuestionMarkIsRefused() {
@@ -788,15 +557,9 @@ class TestData : public QObject {
     }
 
     void longSourceOfFundsReadsBackWhole() {
-        Query ins("ins");
-        ins.setSql({"insert into trantab(cabang, rekening, sandi, debet, kredit, saldo, "
-                    "sumberdana, petugasid)",
-                    "values (:p0,:p2,:p3,:p4,:p5,:p6,:p7,:p8)"});
-        const QVariantList values{"101", "101A", "31", 0, 25, 925, "Proses Akhir Bulan", "T01"};
-        for (int i = 0; i < values.size(); ++i)
-            ins.setParam(i, values[i]);
-        ins.execSql();
-        QCOMPARE(ins.rowsAffected(), 1);
+        db->exec("INSERT INTO trantab (cabang, rekening, sandi, debet, kredit, saldo, sumberdana, "
+                 "petugasid) VALUES ('101', '101A', '31', 0, 25, 925, 'Proses Akhir Bulan', "
+                 "'T01')");
         Query q("q");
         q.setSql({"select sumberdana, tanggal, otorisasi from trantab"});
         q.open();
@@ -852,15 +615,15 @@ class TestData : public QObject {
     // why, and neither what came before, nor a statement that still follows, nor a COMMIT
     // saves anything.
     void conflictEndsTheTransaction() {
-        db->exec("CREATE TRIGGER konflik BEFORE INSERT ON trantab FOR EACH ROW "
-                 "IF NEW.rekening = 'KONFLIK' THEN SIGNAL SQLSTATE '40001' SET "
+        db->exec("CREATE TRIGGER konflik BEFORE INSERT ON harian FOR EACH ROW "
+                 "IF NEW.kode = 'KONFLIK' THEN SIGNAL SQLSTATE '40001' SET "
                  "MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found when trying to get lock; "
                  "try restarting transaction'; END IF");
-        auto insert = [](const QString& rekening) {
+        auto insert = [](const QString& kode) {
             Query q("q");
-            q.setSql({"insert into trantab (cabang, rekening, sandi, debet, kredit, saldo) "
-                      "values ('101', :rekening, '01', 0, 10.5, 10.5)"});
-            q.setParam("rekening", rekening);
+            q.setSql({"insert into harian (cabang, kode, debet, kredit) "
+                      "values ('101', :kode, 0, 10.5)"});
+            q.setParam("kode", kode);
             q.execSql();
         };
         Connection& connection = Connection::instance();
@@ -878,7 +641,7 @@ class TestData : public QObject {
         QCOMPARE(text, Connection::conflictText());
         insert("101B"); // a command that goes on regardless
         QVERIFY_THROWS_EXCEPTION(DataError, connection.commit());
-        QCOMPARE(db->count("trantab"), 0);
+        QCOMPARE(db->count("harian"), 0);
         db->exec("DROP TRIGGER konflik");
     }
 

@@ -9,6 +9,7 @@
 #include "tests/support/testdb.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -104,13 +105,8 @@ QString listSql(const QStringList& rows) {
 
 // The list of many accounts, each with an interest of 10 on a balance of 1,000, and a last row.
 QString manyAccounts(int count, const QString& lastRow) {
-    // Numbered by a recursive statement, not the sequence engine: its tables are tables of the
-    // database, which the program's account has no right to read.
-    return QString("set statement max_recursive_iterations = %1 for "
-                   "with recursive n (seq) as (select 1 union all select seq + 1 from n "
-                   "where seq < %1) "
-                   "select '101' as cabang, concat('101.01.', seq) as rekening, 1000 as SALDO, "
-                   "10 as bunga, 0 as adm, 0 as Pajak from n union all %2")
+    return QString("select '101' as cabang, concat('101.01.', seq) as rekening, 1000 as SALDO, "
+                   "10 as bunga, 0 as adm, 0 as Pajak from seq_1_to_%1 union all %2")
         .arg(count)
         .arg(lastRow);
 }
@@ -127,6 +123,16 @@ qint64 halfEven(double amount) {
 
 const QString thisMonth = "DATE_FORMAT(CURDATE(), '%Y-%m')";
 
+// A month-end row's share of the digest, of account 101.01.1, computed here apart from the
+// program: the first 40 bits of the SHA-256 of "account:code:amount".
+quint64 share(const QString& sandi, qint64 amount) {
+    return QCryptographicHash::hash(QString("101.01.1:%1:%2").arg(sandi).arg(amount).toUtf8(),
+                                    QCryptographicHash::Sha256)
+        .left(5)
+        .toHex()
+        .toULongLong(nullptr, 16);
+}
+
 } // namespace
 
 class TestMonthend : public QObject {
@@ -136,6 +142,7 @@ class TestMonthend : public QObject {
     std::unique_ptr<RecordingDialogs> dialogs;
     int daysInMonth = 0;
     int dayOfMonth = 0;
+    bool viewReplaced = false;
 
     // trantab as "cabang rekening sandi debet kredit saldo", in the order written.
     QStringList trantabRows() {
@@ -150,10 +157,13 @@ class TestMonthend : public QObject {
     }
 
     // Opens a list of literal rows, each account holding the list's balance at the moment, as
-    // after a refresh of the nominative list.
+    // after a refresh of the nominative list. The rows stand in the database as its nominative
+    // view, which the server's month-end reads (the real view again after the case).
     void openList(Query& list, const QString& statement) {
+        db->exec("CREATE OR REPLACE VIEW vnomitab AS " + statement);
+        viewReplaced = true;
         list.close();
-        list.setSql({statement});
+        list.setSql({"select * from vnomitab"});
         list.open();
         QStringList accounts;
         for (int row = 0; row < list.recordCount(); ++row) {
@@ -241,6 +251,8 @@ class TestMonthend : public QObject {
         dialogs->onConfirm = nullptr;
     }
     void cleanup() {
+        if (std::exchange(viewReplaced, false))
+            db->runScript("schema.sql");
         // The server's own time again, after a case that set it.
         QSqlQuery(Connection::instance().database()).exec("SET timestamp = DEFAULT");
     }
@@ -434,12 +446,12 @@ class TestMonthend : public QObject {
         QTest::newRow("negative interest is not zero")
             << QStringList{"101|101.01.1|1000|-10|0|0"}
             << QStringList{"101 101.01.1 31 0.00 -10.00 990.00"};
-        QTest::newRow("rows of each account together, in list order")
+        QTest::newRow("rows of each account together, in account order")
             << QStringList{"301|301.02.9|500000|100|5000|20", "101|101.01.1|900|25|0|0"}
-            << QStringList{"301 301.02.9 31 0.00 100.00 500100.00",
+            << QStringList{"101 101.01.1 31 0.00 25.00 925.00",
+                           "301 301.02.9 31 0.00 100.00 500100.00",
                            "301 301.02.9 41 5000.00 0.00 495100.00",
-                           "301 301.02.9 51 20.00 0.00 495080.00",
-                           "101 101.01.1 31 0.00 25.00 925.00"};
+                           "301 301.02.9 51 20.00 0.00 495080.00"};
         // Each balance is the one before plus the credit minus the debit as written.
         QTest::newRow("balances chain over amounts with cents")
             << QStringList{"101|101.01.1|5000000|8333.33|0|1666.67"}
@@ -649,7 +661,8 @@ class TestMonthend : public QObject {
             if (std::exchange(acted, true))
                 return;
             if (holdMs > 0) {
-                other = fixture::otherWorkstation(meanwhile, holdMs, begun);
+                // Another workstation's run, the claim taken and the rows on their way.
+                other = fixture::otherProgram(meanwhile, holdMs, begun);
                 begun.get_future().wait();
             } else {
                 for (const QString& statement : meanwhile)
@@ -678,6 +691,106 @@ class TestMonthend : public QObject {
         QCOMPARE(dialogs->texts("confirm").size(), 2);
         QCOMPARE(db->scalar("SELECT COUNT(*) FROM trantab WHERE rekening = '101.01.1'").toInt(), 3);
         QCOMPARE(db->scalar("SELECT jalan FROM aplikasibunga").toInt(), before.isEmpty() ? 2 : 3);
+    }
+
+    // The workstation's account with a MySQL client of its own, logged in as KABAG (who has
+    // the consolidation right) or T02 (who has not), on one account of 900 whose interest is
+    // 25 and fee 100. Each step "CODE statement"; judged by the rows and balances afterwards.
+    void attacksAsTheWorkstationAccount_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("after"); // transactions, balance, runs claimed
+        const QString kabag = "0 CALL tab_masuk('KABAG', 'rahasia-KABAG', 'ws', '101', 0)";
+        const QString month = "DATE_FORMAT(SYSDATE(), '%Y-%m')";
+        const QString right = "'2:" + QString::number(share("31", 25) + share("41", 100)) + "'";
+        const QString untouched = "0 900.00 0";
+        QTest::newRow("a balance forged with a transaction")
+            << QStringList{kabag, "1142 INSERT INTO trantab (Cabang, rekening, sandi, debet, "
+                                  "kredit, saldo) VALUES ('101', '101.01.1', '01', 0, 1, "
+                                  "999999999)"}
+            << untouched;
+        QTest::newRow("a balance set by hand")
+            << QStringList{kabag, "1143 UPDATE tabungan SET saldo = 999999999"} << untouched;
+        QTest::newRow("the month claimed by hand")
+            << QStringList{kabag, "1142 INSERT INTO aplikasibunga (bulan, jalan) VALUES (" +
+                                      month + ", 1)"}
+            << untouched;
+        QTest::newRow("figures other than the list's")
+            << QStringList{kabag, "45019 CALL tab_aplikasi_bunga(" + month + ", NULL, '2:1', 'a')"}
+            << untouched;
+        QTest::newRow("the list's own figures")
+            << QStringList{kabag, "0 CALL tab_aplikasi_bunga(" + month + ", NULL, " + right +
+                                      ", 'a')"}
+            << "2 825.00 1";
+        QTest::newRow("a month applied already, asked as new")
+            << QStringList{kabag,
+                           "0 CALL tab_aplikasi_bunga(" + month + ", NULL, " + right + ", 'a')",
+                           "45017 CALL tab_aplikasi_bunga(" + month + ", NULL, " + right + ", 'b')"}
+            << "2 825.00 1";
+        QTest::newRow("next month's interest ahead, by the session's clock")
+            << QStringList{kabag, "0 SET timestamp = UNIX_TIMESTAMP() + 40 * 86400",
+                           "45016 CALL tab_aplikasi_bunga(DATE_FORMAT(NOW(), '%Y-%m'), NULL, " +
+                               right + ", 'a')"}
+            << untouched;
+        QTest::newRow("without the consolidation right")
+            << QStringList{"0 CALL tab_masuk('T02', 'rahasia-T02', 'ws', '101', 0)",
+                           "45010 CALL tab_aplikasi_bunga(" + month + ", NULL, " + right + ", 'a')"}
+            << untouched;
+        QTest::newRow("without a login")
+            << QStringList{"45007 CALL tab_aplikasi_bunga(" + month + ", NULL, " + right + ", 'a')"}
+            << untouched;
+        QTest::newRow("inside an open transaction")
+            << QStringList{kabag, "0 START TRANSACTION",
+                           "45006 CALL tab_aplikasi_bunga(" + month + ", NULL, " + right + ", 'a')",
+                           "0 ROLLBACK"}
+            << untouched;
+    }
+    void attacksAsTheWorkstationAccount() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, after);
+        fixture::staff(*db, "T02", "rahasia-T02", "TABUNGAN", "TIDAK", "Budi");
+        Query list("list");
+        openList(list, listSql({"101|101.01.1|900|25|100|0"}));
+        {
+            QSqlDatabase attacker = TestDb::addConnection("attacker", Config::instance().bpr);
+            QVERIFY(attacker.open());
+            for (const QString& step : steps) {
+                QSqlQuery q(attacker);
+                q.exec(step.section(' ', 1));
+                QVERIFY2(q.lastError().nativeErrorCode().toInt() == step.section(' ', 0, 0).toInt(),
+                         qPrintable(step + ": " + q.lastError().text()));
+            }
+            attacker.close();
+        }
+        QSqlDatabase::removeDatabase("attacker");
+        QCOMPARE(db->scalar("SELECT CONCAT_WS(' ', (SELECT COUNT(*) FROM trantab), (SELECT saldo "
+                            "FROM tabungan WHERE rekening = '101.01.1'), (SELECT COUNT(*) FROM "
+                            "aplikasibunga))")
+                     .toString(),
+                 after);
+    }
+
+    // A deposit booked after the list was read that changes the month's figures: the run is
+    // refused and writes nothing; after a refresh it applies the figures of the new list.
+    void depositChangingTheFigures() {
+        Bank bank(*db);
+        bank.product("STP2", "STP", "12.0", 0, 0);
+        bank.customer("G1", "874");
+        bank.account("101.01.1", "STP2", "G1", 1000000);
+        Query& list = *dm->qnomiK;
+        list.close();
+        list.open();
+        bank.tx("101.01.1", "NOW()", 0, 500000); // a withdrawal at a teller's desk
+        apply(list);
+        QCOMPARE(dialogs->errors(), QStringList{"Data nominatif sudah berubah sejak Refresh. "
+                                                "Silakan Refresh dan periksa kembali."});
+        QCOMPARE(db->count("trantab"), 1);
+        dialogs->clear();
+        list.close();
+        list.open();
+        apply(list);
+        QCOMPARE(dialogs->errors(), QStringList{});
+        // The lowest balance of the month is now 500,000: 1% of it, chained from it.
+        QVERIFY(trantabRows().contains("101 101.01.1 31 0.00 5000.00 505000.00"));
     }
 
     // The run's trail row is written in its transaction: the month, accounts, rows and the
@@ -733,7 +846,7 @@ class TestMonthend : public QObject {
                 db->exec(statement);
         else
             dialogs->onConfirm = [&] {
-                other = fixture::otherWorkstation(teller, holdMs, begun);
+                other = fixture::otherProgram(teller, holdMs, begun);
                 begun.get_future().wait();
             };
         apply(list);
@@ -761,35 +874,40 @@ class TestMonthend : public QObject {
         QCOMPARE(balance, expected);
     }
 
-    // The figures belong to the month the list was read in: not written in the next one.
+    // The figures belong to the month the list was read in: not written in another one. The
+    // desk says so before its question; the server, by its own clock whatever the session's
+    // says, refuses a list of another month.
     void listOfAnotherMonth_data() {
-        QTest::addColumn<bool>("duringQuestion"); // midnight passes while the question is open
-        QTest::newRow("month over before the command") << false;
-        QTest::newRow("month over while the question is open") << true;
+        QTest::addColumn<bool>("byServer");
+        QTest::newRow("the desk's month is another") << false;
+        QTest::newRow("the session's clock set to the list's month") << true;
     }
     void listOfAnotherMonth() {
-        QFETCH(bool, duringQuestion);
-        auto serverTime = [](const QString& at) {
+        QFETCH(bool, byServer);
+        auto sessionTime = [](const QString& at) {
             QSqlQuery q(Connection::instance().database());
             QVERIFY(q.exec(at.isEmpty() ? QString("SET timestamp = DEFAULT")
                                         : "SET timestamp = UNIX_TIMESTAMP('" + at + "')"));
         };
-        serverTime("2027-01-31 23:50:00");
+        sessionTime("2030-01-31 23:50:00");
         Query list("list");
         openList(list, listSql({"101|101.01.1|900|25|100|5"}));
         const QString listMonth = monthend::serverMonth();
-        QCOMPARE(listMonth, QString("2027-01"));
-        if (duringQuestion)
-            dialogs->onConfirm = [&] { serverTime("2027-02-01 00:10:00"); };
-        else
-            serverTime("2027-02-01 00:10:00");
+        QCOMPARE(listMonth, QString("2030-01"));
+        if (!byServer)
+            sessionTime(QString());
         core::runCommand([&] { monthend::applyInterest(list, listMonth, "KABAG", nullptr); });
-        serverTime(QString());
-        const QString text = "Daftar nominatif dibaca untuk bulan Januari 2027, sedangkan "
-                             "sekarang sudah bulan Februari 2027. Tekan \"Refresh\" untuk membaca "
-                             "daftar bulan Februari 2027. Tidak ada transaksi yang ditulis.";
-        QCOMPARE(duringQuestion ? dialogs->errors() : dialogs->messages(), QStringList{text});
-        QCOMPARE(dialogs->texts("confirm").size(), duringQuestion ? 1 : 0);
+        sessionTime(QString());
+        const QString now =
+            QLocale().toString(db->scalar("SELECT CURDATE()").toDate(), "MMMM yyyy");
+        const QString text = "Daftar nominatif dibaca untuk bulan Januari 2030, sedangkan "
+                             "sekarang sudah bulan " +
+                             now +
+                             ". Tekan \"Refresh\" untuk membaca "
+                             "daftar bulan " +
+                             now + ". Tidak ada transaksi yang ditulis.";
+        QCOMPARE(byServer ? dialogs->errors() : dialogs->messages(), QStringList{text});
+        QCOMPARE(dialogs->texts("confirm").size(), byServer ? 1 : 0);
         QCOMPARE(db->count("trantab"), 0);
         QCOMPARE(db->count("aplikasibunga"), 0);
     }
@@ -830,29 +948,19 @@ class TestMonthend : public QObject {
         QCOMPARE(db->count("trantab"), 2);
     }
 
-    void progressCountsAccounts() {
+    // While the server writes, the officer sees how many rows for how many accounts.
+    void progressSaysWhatIsWritten() {
         Query list("list");
         openList(list, manyAccounts(1199, "select '101', '101.01.z', 1000, 10, 0, 0"));
         QString label;
-        int maximum = -1;
-        int value = -1;
-        // Looks until the first account is counted (the dialog is up before the first one).
-        std::function<void()> look = [&] {
+        QTimer::singleShot(0, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) {
+                if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible())
                     label = p->labelText();
-                    maximum = p->maximum();
-                    value = p->value();
-                }
-            if (value <= 0)
-                QTimer::singleShot(0, look);
-        };
-        QTimer::singleShot(0, look);
+        });
         apply(list);
-        QCOMPARE(maximum, 1200);
-        QCOMPARE(value, 200); // the first update the event loop saw
-        QCOMPARE(label, QString("Aplikasi Bunga: %1 dari %2 rekening")
-                            .arg(core::formatFloat(",0", 200), core::formatFloat(",0", 1200)));
+        QCOMPARE(label, QString("Aplikasi Bunga: %1 transaksi untuk %1 rekening ...")
+                            .arg(core::formatFloat(",0", 1200)));
         QCOMPARE(db->count("trantab"), 1200);
     }
 

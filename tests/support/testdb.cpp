@@ -242,9 +242,9 @@ QString interestQuestion(TestDb& db) {
     return text + "Yakin akan melakukan Proses Aplikasi Bunga ?";
 }
 
-std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun,
-                             const QStringList& first) {
-    const DatabaseAlias alias = Config::instance().bpr;
+namespace {
+std::thread transactionOf(const DatabaseAlias& alias, const QStringList& statements, int holdMs,
+                          std::promise<void>& begun, const QStringList& first) {
     return std::thread([alias, statements, holdMs, &begun, first] {
         {
             QSqlDatabase db = TestDb::addConnection("other-workstation", alias);
@@ -262,6 +262,18 @@ std::thread otherWorkstation(const QStringList& statements, int holdMs, std::pro
         }
         QSqlDatabase::removeDatabase("other-workstation");
     });
+}
+} // namespace
+
+std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun,
+                             const QStringList& first) {
+    return transactionOf(Config::instance().bpr, statements, holdMs, begun, first);
+}
+
+std::thread otherProgram(const QStringList& statements, int holdMs, std::promise<void>& begun) {
+    DatabaseAlias admin = TestDb::admin(Config::instance().bpr);
+    admin.database = Config::instance().bpr.database;
+    return transactionOf(admin, statements, holdMs, begun, {});
 }
 
 } // namespace fixture

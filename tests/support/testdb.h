@@ -77,4 +77,7 @@ QString interestQuestion(TestDb& db);
 // then commits.
 std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun,
                              const QStringList& first = {});
+// The same for a program with rights of its own on the bank's tables (the tellers' program, or
+// the server's routines at work), as the database's administrator.
+std::thread otherProgram(const QStringList& statements, int holdMs, std::promise<void>& begun);
 } // namespace fixture
