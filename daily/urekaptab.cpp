@@ -7,9 +7,8 @@
 #include "core/journal.h"
 #include "core/logincontext.h"
 #include "daily/laporanharian.h"
-#include "data/audit.h"
-#include "data/claim.h"
 #include "data/connection.h"
+#include "data/routines.h"
 #include "data/uDm.h"
 #include "reports/refill.h"
 #include "widgets/commands.h"
@@ -18,24 +17,30 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cmath>
+#include <cstdlib>
 
 Tfrmrekaptab* frmrekaptab = nullptr;
 
 namespace {
 
-// A currency amount: four decimal places, as exact text for the ledger's decimal columns.
-QString currency(double amount) {
-    return QString::number(amount, 'f', 4);
+// Failures whose text tells the user more than that the posting failed: nothing was written
+// because another workstation was first, the recap changed, is of another branch or has a line
+// without its account, the data was held, or the link was lost (and what became of it).
+bool explained(const DataError& e) {
+    return e.code() == routines::DayClaimed || e.code() == routines::RecapChanged ||
+           e.code() == routines::NotTheSessionsBranch || e.code() == routines::DataInUse ||
+           e.code() == routines::LineWithoutAccount || e.code() == 1213 ||
+           Connection::isLinkLost(e.code());
 }
 
-// The code of a posting that another workstation's posting of the same day overtook: the
-// day's claim key was taken.
-constexpr int postedMeanwhile = 1062;
-
-// Failures whose text tells the user more than that the posting failed: nothing was written
-// because another workstation was first, or the link was lost (and what became of it).
-bool explained(const DataError& e) {
-    return e.code() == postedMeanwhile || e.code() == 1213 || Connection::isLinkLost(e.code());
+// An amount in cents as exact decimal text.
+QString decimalText(qint64 cents) {
+    const qint64 whole = std::llabs(cents);
+    return QStringLiteral("%1%2.%3")
+        .arg(cents < 0 ? QStringLiteral("-") : QString())
+        .arg(whole / 100)
+        .arg(whole % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -171,51 +176,22 @@ void Tfrmrekaptab::post(const QString& branch, const QString& day) {
             return;
     }
 
-    const QString userId = LoginContext::instance().userId();
-    Claim claim(*dm->qpostingbaru, *dm->qpostinglagi, *dm->qposting,
-                {{QStringLiteral("cabang"), branch}, {QStringLiteral("hari"), day}});
-    Connection& connection = Connection::instance();
-    connection.transaction(Connection::Length::Long);
-    try {
-        if (!claim.take(runs, {{QStringLiteral("petugasid"), userId},
-                               {QStringLiteral("baris"), rt->recordCount()}}))
-            throw DataError(QStringLiteral("Rekap transaksi cabang %1 tanggal %2 baru saja "
-                                           "diposting di workstation lain. Tidak ada yang "
-                                           "ditulis.")
-                                .arg(branch, day),
-                            postedMeanwhile);
-        double debet = 0;
-        double kredit = 0;
-        rt->first();
-        while (!rt->eof()) {
-            debet += rt->fieldByName("debet").asFloat();
-            kredit += rt->fieldByName("kredit").asFloat();
-            Query* q = dm->qtran;
-            q->close();
-            q->prepare();
-            q->setParam(0, branch);
-            q->setParam(1, rt->fieldByName("kode").asString());
-            q->setParam(2, QString(""));
-            q->setParam(3, branch);
-            q->setParam(4, QStringLiteral("HARIAN ") + branch);
-            q->setParam(5, currency(rt->fieldByName("debet").asFloat()));
-            // Like the debit: an amount with its decimals, whatever its size.
-            q->setParam(6, currency(rt->fieldByName("kredit").asFloat()));
-            q->setParam(7, 0);
-            q->setParam(8, userId);
-            q->setParam(9, QString(""));
-            q->execSql();
-            rt->next();
-        }
-        audit::record(audit::posting, branch + QLatin1Char(' ') + day,
-                      QStringLiteral("baris=%1 debet=%2 kredit=%3")
-                          .arg(rt->recordCount())
-                          .arg(audit::amount(debet), audit::amount(kredit)));
-        connection.commit([&claim] { return claim.landed(); });
-    } catch (...) {
-        connection.rollback();
-        throw;
+    // The totals of the lines on the screen, in cents. A line without its ledger account, or
+    // an empty amount, stops the posting here.
+    qint64 debet = 0;
+    qint64 kredit = 0;
+    for (int row = 0; row < rt->recordCount(); ++row) {
+        if (rt->fieldAt(row, "kode").isNull())
+            throw DataError(QStringLiteral("Rekap memuat baris tanpa kode perkiraan. Tidak ada "
+                                           "yang ditulis."),
+                            routines::LineWithoutAccount);
+        debet += std::llround(rt->fieldAt(row, "debet").asFloat() * 100);
+        kredit += std::llround(rt->fieldAt(row, "kredit").asFloat() * 100);
     }
+    // The server computes the lines itself and writes them, with the day's claim, only when
+    // they are the lines on the screen.
+    routines::post(branch, day, runs, rt->recordCount(), decimalText(debet), decimalText(kredit));
+    const QString userId = LoginContext::instance().userId();
     journal::notice(QStringLiteral("Posting rekap cabang %1 tanggal %2 selesai: %3 baris ke "
                                    "harian, oleh %4")
                         .arg(branch, day)

@@ -98,28 +98,50 @@ void authorize(const QString& id) {
     q.execSql();
 }
 
-void applyInterest(const QString& month, const QVariant& runsSeen, const QString& digest) {
+// Calls a routine that claims a period with a token of its own; after a lost link, `landed`
+// reads the period's token back.
+void callClaiming(Query& call, const QVariantMap& values, Query& claim, const QVariantMap& key) {
     const QString token = QUuid::createUuid().toString(QUuid::Id128);
-    Query& q = *dm->qaplikasibunga;
+    auto setParams = [](Query& q, const QVariantMap& params) {
+        for (auto it = params.begin(); it != params.end(); ++it)
+            q.setParam(it.key(), it.value());
+    };
     Connection::instance().callSaved(
         [&] {
-            q.close();
-            q.prepare();
-            q.setParam("bulan", month);
-            q.setParam("jalan", runsSeen.isValid() ? runsSeen : QVariant());
-            q.setParam("ringkasan", digest);
-            q.setParam("token", token);
-            q.execSql();
+            call.close();
+            call.prepare();
+            setParams(call, values);
+            call.setParam("token", token);
+            call.execSql();
         },
         [&] {
-            Query& claim = *dm->qbulanklaim;
             claim.close();
             claim.prepare();
-            claim.setParam("bulan", month);
+            setParams(claim, key);
             claim.open();
             return !claim.isEmpty() && !claim.fieldByName("token").isNull() &&
                    claim.fieldByName("token").asString() == token;
         });
+}
+
+void applyInterest(const QString& month, const QVariant& runsSeen, const QString& digest) {
+    callClaiming(*dm->qaplikasibunga,
+                 {{"bulan", month},
+                  {"jalan", runsSeen.isValid() ? runsSeen : QVariant()},
+                  {"ringkasan", digest}},
+                 *dm->qbulanklaim, {{"bulan", month}});
+}
+
+void post(const QString& branch, const QString& day, const QVariant& runsSeen, int lines,
+          const QString& debet, const QString& kredit) {
+    callClaiming(*dm->qpostingharian,
+                 {{"cabang", branch},
+                  {"hari", day},
+                  {"jalan", runsSeen.isValid() ? runsSeen : QVariant()},
+                  {"baris", lines},
+                  {"debet", debet},
+                  {"kredit", kredit}},
+                 *dm->qposting, {{"cabang", branch}, {"hari", day}});
 }
 
 } // namespace routines

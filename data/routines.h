@@ -28,6 +28,10 @@ enum Refusal {
     MonthClaimed = 45017,
     EmptyFigure = 45018,
     ListChanged = 45019,
+    DayClaimed = 45020,
+    NotTheSessionsBranch = 45021,
+    RecapChanged = 45022,
+    LineWithoutAccount = 45023,
 };
 
 // Server errors that say the database lacks the client's tables or routines, or the rights
@@ -48,5 +52,10 @@ void authorize(const QString& id);
 // The month-end of `month` over the runs the officer saw (invalid or NULL: none), for the list
 // whose digest is `digest`. After a lost link it tells whether the run was saved.
 void applyInterest(const QString& month, const QVariant& runsSeen, const QString& digest);
+// The posting of `branch`'s `day` ("yyyy-mm-dd") over the postings the officer saw, for the
+// recap of `lines` lines with these debit and credit totals (decimal text). After a lost link
+// it tells whether the posting was saved.
+void post(const QString& branch, const QString& day, const QVariant& runsSeen, int lines,
+          const QString& debet, const QString& kredit);
 
 } // namespace routines

@@ -172,17 +172,10 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
         "inner join tabungan b on a.rekening=b.rekening",
         "inner join pin c on b.pinid=c.pinid",
         "where a.tanggal>=:p0 and a.tanggal<:p0 + interval 1 day "});
-    qtran = query("qtran", {
-        "insert into harian (cabang, kode, nobukti, sumber, uraian,debet, kredit, saldo, petugasid, keterangan)",
-        "values (:p0, :p1, :p2, :p3, :p4,:p5,:p6,:p7,:p8,:p9) "});
     qposting = query("qposting", {
         "select jalan, petugasid, tanggal, baris, token from postingharian",
         "where cabang=:cabang and hari=:hari"});
-    qpostingbaru = query("qpostingbaru", {
-        "insert into postingharian (cabang, hari, jalan, petugasid, baris, token)",
-        "values (:cabang, :hari, 1, :petugasid, :baris, :token)"});
-    // The routines of routines.sql that the login, the password change, the branch override
-    // and the trail go through.
+    // The routines of routines.sql: the login and every write the server checks.
     qmasuk = query("qmasuk", {
         "call tab_masuk(:petugasid, :password, :workstation, :cabang, :sambung)"});
     qkeluar = query("qkeluar", {"call tab_keluar()"});
@@ -190,12 +183,12 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qgantiCabang = query("qgantiCabang", {"call tab_ganti_cabang(:cabang)"});
     qjejak = query("qjejak", {"call tab_catat(:aksi, :objek, :rincian)"});
     qotorisasi = query("qotorisasi", {"call tab_otorisasi(:id)"});
+    qpostingharian = query("qpostingharian",
+                           {"call tab_posting(:cabang, :hari, :jalan, :baris, :debet, :kredit, "
+                            ":token)"});
     qaplikasibunga =
         query("qaplikasibunga", {"call tab_aplikasi_bunga(:bulan, :jalan, :ringkasan, :token)"});
     qjejakaudit = query("qjejakaudit", {"call tab_jejak_audit(:dari, :sampai, :aksi)"});
-    qpostinglagi = query("qpostinglagi", {
-        "update postingharian set jalan=jalan+1, petugasid=:petugasid, baris=:baris, token=:token",
-        "where cabang=:cabang and hari=:hari and jalan=:jalan"});
     qRT = query("qRT", {
         "select a.cabang, b.cabang as tujuan, c.rekbb as kode, sum(debet) as debet,sum(kredit) as kredit",
         "from  trantab a   inner join tabungan b on a.rekening=b.rekening ",

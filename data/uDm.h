@@ -32,10 +32,7 @@ class Tdm : public QObject {
     Query* qlaptab;        // one day's transactions of all branches, with customer names
     Query* qcaritabrek;    // accounts whose number is like p0, at most 7
     Query* qcaritabnama;   // accounts whose customer name is like p0, at most 21
-    Query* qtran;          // insert of one ledger row into harian
     Query* qposting;       // the claim of a branch's day posted: who, when, how many lines
-    Query* qpostingbaru;   // claims a branch's day for its first posting
-    Query* qpostinglagi;   // claims a further posting over the number of postings seen
     Query* qmasuk;         // the login routine
     Query* qkeluar;        // ends the login session
     Query* qgantipassword; // the password change routine
@@ -44,6 +41,7 @@ class Tdm : public QObject {
     Query* qjejakaudit;    // the audit trail of a range of days, of one action or every one
     Query* qotorisasi;     // the authorization routine
     Query* qaplikasibunga; // the month-end routine
+    Query* qpostingharian; // the posting routine
     Query* qptran;         // the transactions of one branch with day, month and year
     Query* qck;            // scratch: the transactions of an account after a date
     Query* qposisibuku;    // where an account's passbook stopped

@@ -39,16 +39,19 @@ GRANT SELECT,
 REVOKE INSERT (Cabang, rekening, sandi, debet, kredit, saldo, SumberDana, petugasid),
        UPDATE (Otorisasi)
     ON trantab FROM tabungan_client;
--- The posting of the daily recap; the ledger is never read.
+-- The general ledger is written by tab_posting alone, and never read: what an older set-up
+-- gave is taken back.
 GRANT INSERT (cabang, kode, nobukti, sumber, uraian, debet, kredit, saldo, petugasid, keterangan)
     ON harian TO tabungan_client;
+REVOKE INSERT (cabang, kode, nobukti, sumber, uraian, debet, kredit, saldo, petugasid,
+               keterangan)
+    ON harian FROM tabungan_client;
 GRANT SELECT ON perkiraan TO tabungan_client;
 GRANT SELECT ON rekkas TO tabungan_client;
 GRANT SELECT ON refak TO tabungan_client;
 GRANT SELECT ON vnomitab TO tabungan_client;
--- The interest application's month is claimed by tab_aplikasi_bunga (taken back from older
--- set-ups); the posting claims its branch and day: a new row, or the next run over the one it
--- saw (upgrade.sql).
+-- A month applied and a branch's day posted are claimed by their routines; the workstation
+-- reads them (taken back from older set-ups).
 GRANT SELECT, INSERT (bulan, jalan, petugasid, token), UPDATE (jalan, petugasid, token)
     ON aplikasibunga TO tabungan_client;
 REVOKE INSERT (bulan, jalan, petugasid, token), UPDATE (jalan, petugasid, token)
@@ -56,6 +59,9 @@ REVOKE INSERT (bulan, jalan, petugasid, token), UPDATE (jalan, petugasid, token)
 GRANT SELECT, INSERT (cabang, hari, jalan, petugasid, baris, token),
       UPDATE (jalan, petugasid, baris, token)
     ON postingharian TO tabungan_client;
+REVOKE INSERT (cabang, hari, jalan, petugasid, baris, token),
+       UPDATE (jalan, petugasid, baris, token)
+    ON postingharian FROM tabungan_client;
 -- The audit trail, the login sessions and the lockout are the routines' alone: a trail row is
 -- written by the routine of its action, stamped with who is logged in, and read through
 -- tab_jejak_audit. What an older set-up gave on the trail is taken back.
@@ -71,6 +77,7 @@ GRANT EXECUTE ON PROCEDURE tab_catat TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_jejak_audit TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_otorisasi TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_aplikasi_bunga TO tabungan_client;
+GRANT EXECUTE ON PROCEDURE tab_posting TO tabungan_client;
 -- The passbook's state: read, started and moved on after a teller confirms a print.
 GRANT SELECT,
       INSERT (rekening, jalan, idterakhir, tanggalterakhir, baris, petugasid, token),
@@ -90,7 +97,13 @@ GRANT SELECT, UPDATE (Otorisasi),
 GRANT SELECT ON tabungan TO 'tabungan_rutin'@'localhost';
 GRANT SELECT ON vnomitab TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT, UPDATE ON aplikasibunga TO 'tabungan_rutin'@'localhost';
--- The month-end makes its rows in a temporary table of its session first.
+GRANT SELECT, INSERT, UPDATE ON postingharian TO 'tabungan_rutin'@'localhost';
+GRANT INSERT (cabang, kode, nobukti, sumber, uraian, debet, kredit, saldo, petugasid, keterangan)
+    ON harian TO 'tabungan_rutin'@'localhost';
+GRANT SELECT ON protab TO 'tabungan_rutin'@'localhost';
+GRANT SELECT ON rekkas TO 'tabungan_rutin'@'localhost';
+GRANT SELECT ON refak TO 'tabungan_rutin'@'localhost';
+-- The month-end and the posting make their rows in a temporary table of their session first.
 GRANT CREATE TEMPORARY TABLES ON * TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_waktu TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_node TO 'tabungan_rutin'@'localhost';
@@ -113,3 +126,4 @@ GRANT EXECUTE ON PROCEDURE tab_catat TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_jejak_audit TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_otorisasi TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_aplikasi_bunga TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_posting TO 'tabungan_rutin'@'localhost';

@@ -23,6 +23,9 @@
 --   45015 transaction authorized already
 --   45016 the list is of another month     45018 an empty figure or balance
 --   45017 the month claimed elsewhere      45019 the figures changed since the list was read
+--   45020 the day posted elsewhere         45022 the recap changed since it was shown
+--   45021 the recap of another branch than the session's
+--   45023 a recap line without its ledger account
 
 CREATE USER IF NOT EXISTS 'tabungan_rutin'@'localhost' IDENTIFIED VIA unix_socket ACCOUNT LOCK;
 
@@ -70,6 +73,10 @@ BEGIN
         WHEN 45014 THEN CONCAT('Transaksi ini tidak menunggu otorisasi di cabang ', p_isi, '.')
         WHEN 45015 THEN CONCAT('Transaksi ini sudah diotorisasi oleh ', p_isi, '.')
         WHEN 45019 THEN 'Data nominatif sudah berubah sejak Refresh. Silakan Refresh dan periksa kembali.'
+        WHEN 45021 THEN CONCAT('Rekap ini bukan rekap cabang kerja ', p_isi,
+                               '. Silakan tampilkan ulang rekap sebelum posting.')
+        WHEN 45022 THEN 'Rekap sudah berubah. Silakan tampilkan ulang rekap sebelum posting.'
+        WHEN 45023 THEN 'Rekap memuat baris tanpa kode perkiraan. Tidak ada yang ditulis.'
         ELSE p_isi END;
     SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = p_kode, MESSAGE_TEXT = v_teks;
 END//
@@ -352,7 +359,7 @@ BEGIN
     DECLARE v_konsolidasi VARCHAR(10);
     DECLARE v_cabang VARCHAR(100);
     DECLARE v_workstation VARCHAR(64);
-    IF p_aksi IS NULL OR p_aksi NOT IN ('POSTING HARIAN', 'TAMBAH DATA', 'UBAH DATA',
+    IF p_aksi IS NULL OR p_aksi NOT IN ('TAMBAH DATA', 'UBAH DATA',
                                          'HAPUS DATA', 'CETAK BUKU', 'CETAK SAMPUL',
                                          'CETAK LAPORAN', 'SIMPAN PDF', 'SIMPAN EXCEL') THEN
         CALL tab_tolak(45012, NULL);
@@ -583,6 +590,149 @@ BEGIN
                        CONCAT('rekening=', v_rekening, ' transaksi=', v_baris, ' bunga=',
                               tab_jumlah(v_bunga), ' adm=', tab_jumlah(v_adm), ' pajak=',
                               tab_jumlah(v_pajak)));
+        COMMIT;
+    END;
+    IF @@wsrep_on THEN
+        SET SESSION wsrep_trx_fragment_size = 0;
+    END IF;
+END//
+
+-- The posting of a branch's day into the general ledger harian: the server computes the
+-- recap lines itself, with the statement the recap window shows them with, and writes them
+-- only when they are the lines on the officer's screen (`p_baris` lines, debit and credit
+-- totals). The recap is of the session's working branch, or of any with the consolidation
+-- right; the day is claimed over the postings the officer saw (`p_jalan`, NULL for none),
+-- with the posting's `p_token`.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_posting(
+    IN p_cabang VARCHAR(10), IN p_hari CHAR(10), IN p_jalan INT, IN p_baris INT,
+    IN p_debet DECIMAL(30,4), IN p_kredit DECIMAL(30,4), IN p_token CHAR(32))
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    DECLARE v_baris BIGINT;
+    DECLARE v_debet DECIMAL(30,4);
+    DECLARE v_kredit DECIMAL(30,4);
+    DECLARE v_tanpakode BIGINT;
+    CALL tab_tanpa_transaksi();
+    SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+    IF @@wsrep_on THEN
+        SET SESSION wsrep_trx_fragment_unit = 'rows', wsrep_trx_fragment_size = 10000;
+    END IF;
+    BEGIN
+        DECLARE EXIT HANDLER FOR 1205
+        BEGIN
+            ROLLBACK;
+            IF @@wsrep_on THEN
+                SET SESSION wsrep_trx_fragment_size = 0;
+            END IF;
+            CALL tab_tolak(45013, NULL);
+        END;
+        DECLARE EXIT HANDLER FOR 1062
+        BEGIN
+            ROLLBACK;
+            IF @@wsrep_on THEN
+                SET SESSION wsrep_trx_fragment_size = 0;
+            END IF;
+            CALL tab_tolak(45020, CONCAT('Rekap transaksi cabang ', p_cabang, ' tanggal ', p_hari,
+                                         ' baru saja diposting di workstation lain. Tidak ada ',
+                                         'yang ditulis.'));
+        END;
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION
+        BEGIN
+            ROLLBACK;
+            IF @@wsrep_on THEN
+                SET SESSION wsrep_trx_fragment_size = 0;
+            END IF;
+            RESIGNAL;
+        END;
+        START TRANSACTION;
+        CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+        -- Another branch's day only with the consolidation right.
+        IF NOT IFNULL(p_cabang = v_cabang, FALSE)
+           AND NOT (CAST(v_konsolidasi AS BINARY) <=> 'YA') THEN
+            CALL tab_tolak(45021, IFNULL(v_cabang, ''));
+        END IF;
+        IF p_jalan IS NULL THEN
+            INSERT INTO postingharian (cabang, hari, jalan, petugasid, baris, token)
+            VALUES (p_cabang, p_hari, 1, v_id, p_baris, p_token);
+        ELSE
+            UPDATE postingharian SET jalan = jalan + 1, petugasid = v_id, baris = p_baris,
+                                     token = p_token
+             WHERE cabang = p_cabang AND hari = p_hari AND jalan = p_jalan;
+            IF ROW_COUNT() <> 1 THEN
+                SIGNAL SQLSTATE '23000' SET MYSQL_ERRNO = 1062;
+            END IF;
+        END IF;
+        CREATE OR REPLACE TEMPORARY TABLE tab_baris_harian (
+            urut   INT NOT NULL AUTO_INCREMENT,
+            kode   VARCHAR(30),
+            debet  DECIMAL(30,4),
+            kredit DECIMAL(30,4),
+            PRIMARY KEY (urut)
+        ) ENGINE=InnoDB;
+        INSERT INTO tab_baris_harian (kode, debet, kredit)
+        SELECT kode, debet, kredit FROM (
+            select a.cabang, b.cabang as tujuan, c.rekbb as kode, sum(debet) as debet,sum(kredit) as kredit
+            from  trantab a   inner join tabungan b on a.rekening=b.rekening
+            inner join protab c ON b.produkid=c.produkid
+             WHERE a.tanggal>=p_hari and a.tanggal<p_hari + interval 1 day and a.cabang=p_cabang
+            group by a.cabang, b.cabang, c.rekbb
+            union
+            select cabang
+            ,'KAS cabang' as tujuan
+            ,(select rekening from rekkas where cabang=a.cabang) as rekening
+            ,(select sum(kredit) from trantab WHERE tanggal>=p_hari and tanggal<p_hari + interval 1 day and cabang=a.cabang) as debet
+            ,(select sum(debet) from trantab WHERE tanggal>=p_hari and tanggal<p_hari + interval 1 day AND cabang=a.cabang ) as kredit
+            from trantab a WHERE tanggal>=p_hari and tanggal<p_hari + interval 1 day and a.cabang=p_cabang  group by cabang
+            union
+            select a.cabang, b.cabang as tujuan,
+            (select akac from refak where cabang=a.cabang and tujuan=b.cabang),
+             sum(debet) as debet,0 as kredit
+            from  trantab a   inner join tabungan b on a.rekening=b.rekening
+             WHERE a.cabang=p_cabang  and a.tanggal>=p_hari and a.tanggal<p_hari + interval 1 day and a.cabang<>b.cabang
+            group by a.cabang
+            union
+            select a.cabang, b.cabang as tujuan,
+            (select akpc from refak where cabang=a.cabang and tujuan=b.cabang),
+             0 as debet,sum(kredit) as kredit
+            from  trantab a   inner join tabungan b on a.rekening=b.rekening
+             WHERE a.cabang=p_cabang and a.tanggal>=p_hari and a.tanggal<p_hari + interval 1 day and a.cabang<>b.cabang
+            group by a.cabang
+            union
+            select a.cabang, b.cabang as tujuan,
+            (select akac from refak where cabang=b.cabang and tujuan=a.cabang),
+             sum(kredit) as debet,0 as kredit
+            from  trantab a   inner join tabungan b on a.rekening=b.rekening
+             WHERE  a.cabang=p_cabang and a.tanggal>=p_hari and a.tanggal<p_hari + interval 1 day and a.cabang<>b.cabang
+             group by b.cabang
+            union
+            select a.cabang, b.cabang as tujuan,
+            (select akpc from refak where cabang=b.cabang and tujuan=a.cabang) as kodex,
+             0 as debet,sum(debet) as kredit
+            from  trantab a   inner join tabungan b on a.rekening=b.rekening
+             WHERE  a.cabang=p_cabang and a.tanggal>=p_hari and a.tanggal<p_hari + interval 1 day  and a.cabang<>b.cabang
+            group by b.cabang) rekap;
+        SELECT COUNT(*), IFNULL(SUM(debet), 0), IFNULL(SUM(kredit), 0), SUM(kode IS NULL)
+          INTO v_baris, v_debet, v_kredit, v_tanpakode FROM tab_baris_harian;
+        IF NOT (v_baris <=> p_baris AND v_debet <=> p_debet AND v_kredit <=> p_kredit) THEN
+            CALL tab_tolak(45022, NULL);
+        END IF;
+        IF v_tanpakode > 0 THEN
+            CALL tab_tolak(45023, NULL);
+        END IF;
+        INSERT INTO harian (cabang, kode, nobukti, sumber, uraian, debet, kredit, saldo,
+                            petugasid, keterangan)
+        SELECT p_cabang, kode, '', p_cabang, CONCAT('HARIAN ', p_cabang), debet, kredit, 0, v_id,
+               ''
+          FROM tab_baris_harian ORDER BY urut;
+        DROP TEMPORARY TABLE tab_baris_harian;
+        CALL tab_jejak(tab_waktu(), v_id, v_cabang, v_workstation, 'POSTING HARIAN',
+                       CONCAT(p_cabang, ' ', p_hari),
+                       CONCAT('baris=', v_baris, ' debet=', tab_jumlah(v_debet), ' kredit=',
+                              tab_jumlah(v_kredit)));
         COMMIT;
     END;
     IF @@wsrep_on THEN

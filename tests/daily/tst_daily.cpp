@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -97,6 +99,12 @@ class TestDaily : public QObject {
     std::unique_ptr<RecordingDialogs> dialogs;
     std::unique_ptr<RecordingHost> host;
     std::unique_ptr<FakeLoginContext> context;
+    // The desk's user is `user`, logged in on the server at the desk's branch (the fixture's
+    // staff have the consolidation right, so a recap of another branch posts too).
+    void workAs(const QString& user) {
+        context->user = user;
+        fixture::serverLogin(*db, user, context->cabang);
+    }
     std::unique_ptr<FixedClock> clock;
     std::unique_ptr<RecordingReportEngine> engine;
     std::unique_ptr<LocalTable> tbtran;
@@ -149,8 +157,7 @@ class TestDaily : public QObject {
         dialogs->clear();
         engine->clear();
         context->cabang = "101";
-        context->user = "TL101";
-        fixture::serverLogin(*db, "TL101", "101");
+        workAs("TL101");
         clock->at = QDateTime(QDate(2025, 7, 14), QTime(16, 45));
         dialogs->answers.clear();
         core::DateSettings::resetToLocale();
@@ -390,8 +397,7 @@ class TestDaily : public QObject {
 
     void postingWritesOneLedgerRowPerLine() {
         context->cabang = "301";
-        context->user = "KABAG";
-        fixture::serverLogin(*db, "KABAG", "301");
+        workAs("KABAG");
         // Amounts beyond the 32-bit range and with decimals post whole.
         transaction(*db, "301", "301-0001", "01", "1234.56", "3000000000.50");
         frmrekaptab->batalExecute();
@@ -436,7 +442,7 @@ class TestDaily : public QObject {
     void postingTwiceAsksFirst() {
         QFETCH(bool, answer);
         context->cabang = "301";
-        context->user = "KABAG";
+        workAs("KABAG");
         frmrekaptab->batalExecute();
         frmrekaptab->PostExecute();
         QCOMPARE(db->count("harian"), 2);
@@ -444,7 +450,7 @@ class TestDaily : public QObject {
             db->scalar("SELECT DATE_FORMAT(tanggal, '%H:%i') FROM postingharian").toString();
         dialogs->clear();
         dialogs->answers = {true, answer};
-        context->user = "TL301";
+        workAs("TL301");
         frmrekaptab->PostExecute();
         QCOMPARE(dialogs->texts("confirm"),
                  (QStringList{"Yakin akan positng data transaksi Tabungan ?",
@@ -491,7 +497,8 @@ class TestDaily : public QObject {
             if (std::exchange(acted, true))
                 return;
             if (holdMs > 0) {
-                thread = fixture::otherWorkstation(other, holdMs, begun);
+                // The other workstation's posting, its claim taken and its lines on their way.
+                thread = fixture::otherProgram(other, holdMs, begun);
                 begun.get_future().wait();
             } else {
                 for (const QString& statement : other)
@@ -515,7 +522,7 @@ class TestDaily : public QObject {
     // override and past midnight the recap of 301 for the 14th is printed and posted as such.
     void recapKeepsItsBranchAndDay() {
         context->cabang = "301";
-        context->user = "TL301";
+        workAs("TL301");
         frmrekaptab->batalExecute();
         context->cabang = "101";
         clock->at = QDateTime(QDate(2025, 7, 15), QTime(0, 5));
@@ -565,6 +572,61 @@ class TestDaily : public QObject {
         QCOMPARE(db->count("postingharian"), rows > 0 ? 1 : 0);
     }
 
+    // The workstation's account with a MySQL client of its own, on the recap of 301 for the
+    // 14th (two lines of 40,000): each step "CODE statement" ("%t" stands for that recap's
+    // true lines and totals), judged by the ledger and the claims afterwards.
+    void postingAttacksAsTheWorkstationAccount_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("after"); // ledger lines, claims
+        const QString kabag = "0 CALL tab_masuk('KABAG', 'rahasia-KABAG', 'ws', '301', 0)";
+        const QString teller = "0 CALL tab_masuk('T02', 'rahasia-T02', 'ws', '101', 0)";
+        const QString post = "CALL tab_posting('301', '2025-07-14', NULL, ";
+        QTest::newRow("a ledger line written by hand")
+            << QStringList{kabag, "1142 INSERT INTO harian (cabang, kode, debet) VALUES ('301', "
+                                  "'201.02', 1)"}
+            << "0 0";
+        QTest::newRow("the day claimed by hand")
+            << QStringList{kabag, "1142 INSERT INTO postingharian (cabang, hari, jalan) VALUES "
+                                  "('301', '2025-07-14', 1)"}
+            << "0 0";
+        QTest::newRow("lines other than the recap's")
+            << QStringList{kabag, "45022 " + post + "2, 1, 1, 'a')"} << "0 0";
+        QTest::newRow("the recap's own lines")
+            << QStringList{kabag, "0 " + post + "%t, 'a')"} << "2 1";
+        QTest::newRow("a day posted already, asked as new")
+            << QStringList{kabag, "0 " + post + "%t, 'a')", "45020 " + post + "%t, 'b')"} << "2 1";
+        QTest::newRow("another branch without the consolidation right")
+            << QStringList{teller, "45021 " + post + "%t, 'a')"} << "0 0";
+        QTest::newRow("without a login") << QStringList{"45007 " + post + "%t, 'a')"} << "0 0";
+        QTest::newRow("inside an open transaction")
+            << QStringList{kabag, "0 START TRANSACTION", "45006 " + post + "%t, 'a')", "0 ROLLBACK"}
+            << "0 0";
+    }
+    void postingAttacksAsTheWorkstationAccount() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, after);
+        fixture::staff(*db, "T02", "rahasia-T02", "TABUNGAN", "TIDAK", "Budi");
+        context->cabang = "301";
+        workAs("KABAG");
+        frmrekaptab->batalExecute();
+        QCOMPARE(dm->qRT->recordCount(), 2);
+        const QString truth = "2, 40000, 40000";
+        {
+            QSqlDatabase attacker = TestDb::addConnection("attacker", Config::instance().bpr);
+            QVERIFY(attacker.open());
+            for (const QString& step : steps) {
+                const QString statement = step.section(' ', 1).replace("%t", truth);
+                QSqlQuery q(attacker);
+                q.exec(statement);
+                QVERIFY2(q.lastError().nativeErrorCode().toInt() == step.section(' ', 0, 0).toInt(),
+                         qPrintable(statement + ": " + q.lastError().text()));
+            }
+            attacker.close();
+        }
+        QSqlDatabase::removeDatabase("attacker");
+        QCOMPARE(QString("%1 %2").arg(db->count("harian")).arg(db->count("postingharian")), after);
+    }
+
     void postingAnsweredNoWritesNothing() {
         frmrekaptab->batalExecute();
         dialogs->answers = {false};
@@ -580,11 +642,13 @@ class TestDaily : public QObject {
         QVERIFY(!dm->qRT->fieldAt(0, "kode").isNull());
         QVERIFY(dm->qRT->fieldAt(1, "kode").isNull());
         frmrekaptab->PostExecute();
-        QCOMPARE(dialogs->messages(), QStringList{"Proses Posting Gagal dilakukan ...."});
+        QCOMPARE(dialogs->messages(),
+                 QStringList{"Proses Posting Gagal dilakukan ....\nRekap memuat baris tanpa kode "
+                             "perkiraan. Tidak ada yang ditulis."});
         QVERIFY(dialogs->errors().isEmpty());
         QCOMPARE(db->count("harian"), 0);
         QCOMPARE(db->count("jejakaudit"), 0);
-        QCOMPARE(dm->qRT->recNo(), 1); // on the failing line, not refreshed
+        QVERIFY(dm->qRT->fieldAt(1, "kode").isNull()); // not refreshed
         // The connection is usable again afterwards.
         db->exec("INSERT INTO rekkas (cabang, rekening) VALUES ('301', '101.01.301')");
         frmrekaptab->batalExecute();
