@@ -278,21 +278,12 @@ class TestOtorisasi : public QObject {
         QFETCH(QStringList, steps);
         QFETCH(QString, after);
         fixture::staff(fx->db, "T02", "rahasia-T02", "TABUNGAN", "TIDAK", "Budi");
-        {
-            QSqlDatabase attacker = TestDb::addConnection("attacker", Config::instance().bpr);
-            QVERIFY(attacker.open());
-            for (const QString& step : steps) {
-                const QString statement = step.section(' ', 1)
-                                              .replace("%1", QString::number(pending101[0]))
-                                              .replace("%2", QString::number(pending201));
-                QSqlQuery q(attacker);
-                q.exec(statement);
-                QVERIFY2(q.lastError().nativeErrorCode().toInt() == step.section(' ', 0, 0).toInt(),
-                         qPrintable(statement + ": " + q.lastError().text()));
-            }
-            attacker.close();
-        }
-        QSqlDatabase::removeDatabase("attacker");
+        QStringList expanded;
+        for (const QString& step : steps)
+            expanded << QString(step)
+                            .replace("%1", QString::number(pending101[0]))
+                            .replace("%2", QString::number(pending201));
+        QCOMPARE(fixture::attack(fx->db, expanded), QString());
         QCOMPARE(QString("%1 %2 %3")
                      .arg(marker(pending101[0]).toString(), marker(pending201).toString())
                      .arg(fx->db

@@ -610,20 +610,10 @@ class TestDaily : public QObject {
         workAs("KABAG");
         frmrekaptab->batalExecute();
         QCOMPARE(dm->qRT->recordCount(), 2);
-        const QString truth = "2, 40000, 40000";
-        {
-            QSqlDatabase attacker = TestDb::addConnection("attacker", Config::instance().bpr);
-            QVERIFY(attacker.open());
-            for (const QString& step : steps) {
-                const QString statement = step.section(' ', 1).replace("%t", truth);
-                QSqlQuery q(attacker);
-                q.exec(statement);
-                QVERIFY2(q.lastError().nativeErrorCode().toInt() == step.section(' ', 0, 0).toInt(),
-                         qPrintable(statement + ": " + q.lastError().text()));
-            }
-            attacker.close();
-        }
-        QSqlDatabase::removeDatabase("attacker");
+        QStringList expanded;
+        for (const QString& step : steps)
+            expanded << QString(step).replace("%t", "2, 40000, 40000");
+        QCOMPARE(fixture::attack(*db, expanded), QString());
         QCOMPARE(QString("%1 %2").arg(db->count("harian")).arg(db->count("postingharian")), after);
     }
 

@@ -615,14 +615,16 @@ class TestData : public QObject {
     // why, and neither what came before, nor a statement that still follows, nor a COMMIT
     // saves anything.
     void conflictEndsTheTransaction() {
-        db->exec("CREATE TRIGGER konflik BEFORE INSERT ON harian FOR EACH ROW "
+        // A table of the test's own that the workstation's account may write.
+        db->exec("CREATE TABLE coretan (id INT AUTO_INCREMENT PRIMARY KEY, kode VARCHAR(10))");
+        db->exec("GRANT SELECT, INSERT ON coretan TO tabungan_client");
+        db->exec("CREATE TRIGGER konflik BEFORE INSERT ON coretan FOR EACH ROW "
                  "IF NEW.kode = 'KONFLIK' THEN SIGNAL SQLSTATE '40001' SET "
                  "MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found when trying to get lock; "
                  "try restarting transaction'; END IF");
         auto insert = [](const QString& kode) {
             Query q("q");
-            q.setSql({"insert into harian (cabang, kode, debet, kredit) "
-                      "values ('101', :kode, 0, 10.5)"});
+            q.setSql({"insert into coretan (kode) values (:kode)"});
             q.setParam("kode", kode);
             q.execSql();
         };
@@ -641,8 +643,9 @@ class TestData : public QObject {
         QCOMPARE(text, Connection::conflictText());
         insert("101B"); // a command that goes on regardless
         QVERIFY_THROWS_EXCEPTION(DataError, connection.commit());
-        QCOMPARE(db->count("harian"), 0);
-        db->exec("DROP TRIGGER konflik");
+        QCOMPARE(db->count("coretan"), 0);
+        db->exec("REVOKE SELECT, INSERT ON coretan FROM tabungan_client");
+        db->exec("DROP TABLE coretan");
     }
 
     // The server stops a result halfway: the open fails with its error and keeps none of the

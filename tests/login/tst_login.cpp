@@ -708,37 +708,7 @@ class TestLogin : public QObject {
         QFETCH(QString, after);
         frmmenu->LogoutExecute();
         session->db.exec("DELETE FROM jejakaudit"); // the fixture's own login and logout
-        const DatabaseAlias workstation = Config::instance().bpr;
-        {
-            QSqlDatabase one = TestDb::addConnection("attacker", workstation);
-            QSqlDatabase two = TestDb::addConnection("attacker2", workstation);
-            QVERIFY(one.open() && two.open());
-            for (QString step : steps) {
-                QSqlDatabase* on = &one;
-                bool admin = false;
-                if (step.startsWith("2:")) {
-                    on = &two;
-                    step = step.mid(2);
-                } else if (step.startsWith("admin:")) {
-                    admin = true;
-                    step = step.mid(6);
-                }
-                const int code = step.section(' ', 0, 0).toInt();
-                const QString statement = step.section(' ', 1);
-                if (admin) {
-                    session->db.exec(statement);
-                    continue;
-                }
-                QSqlQuery q(*on);
-                q.exec(statement);
-                QVERIFY2(q.lastError().nativeErrorCode().toInt() == code,
-                         qPrintable(statement + ": " + q.lastError().text()));
-            }
-            one.close();
-            two.close();
-        }
-        QSqlDatabase::removeDatabase("attacker");
-        QSqlDatabase::removeDatabase("attacker2");
+        QCOMPARE(fixture::attack(session->db, steps), QString());
         QCOMPARE(session->db
                      .scalar("SELECT CONCAT_WS(' ', (SELECT password FROM petugas WHERE petugasid "
                              "= 'T01'), (SELECT COUNT(*) FROM jejakaudit), IFNULL((SELECT "

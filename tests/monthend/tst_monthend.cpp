@@ -711,15 +711,15 @@ class TestMonthend : public QObject {
         QTest::newRow("a balance set by hand")
             << QStringList{kabag, "1143 UPDATE tabungan SET saldo = 999999999"} << untouched;
         QTest::newRow("the month claimed by hand")
-            << QStringList{kabag, "1142 INSERT INTO aplikasibunga (bulan, jalan) VALUES (" +
-                                      month + ", 1)"}
+            << QStringList{kabag, "1142 INSERT INTO aplikasibunga (bulan, jalan) VALUES (" + month +
+                                      ", 1)"}
             << untouched;
         QTest::newRow("figures other than the list's")
             << QStringList{kabag, "45019 CALL tab_aplikasi_bunga(" + month + ", NULL, '2:1', 'a')"}
             << untouched;
         QTest::newRow("the list's own figures")
-            << QStringList{kabag, "0 CALL tab_aplikasi_bunga(" + month + ", NULL, " + right +
-                                      ", 'a')"}
+            << QStringList{kabag,
+                           "0 CALL tab_aplikasi_bunga(" + month + ", NULL, " + right + ", 'a')"}
             << "2 825.00 1";
         QTest::newRow("a month applied already, asked as new")
             << QStringList{kabag,
@@ -750,18 +750,7 @@ class TestMonthend : public QObject {
         fixture::staff(*db, "T02", "rahasia-T02", "TABUNGAN", "TIDAK", "Budi");
         Query list("list");
         openList(list, listSql({"101|101.01.1|900|25|100|0"}));
-        {
-            QSqlDatabase attacker = TestDb::addConnection("attacker", Config::instance().bpr);
-            QVERIFY(attacker.open());
-            for (const QString& step : steps) {
-                QSqlQuery q(attacker);
-                q.exec(step.section(' ', 1));
-                QVERIFY2(q.lastError().nativeErrorCode().toInt() == step.section(' ', 0, 0).toInt(),
-                         qPrintable(step + ": " + q.lastError().text()));
-            }
-            attacker.close();
-        }
-        QSqlDatabase::removeDatabase("attacker");
+        QCOMPARE(fixture::attack(*db, steps), QString());
         QCOMPARE(db->scalar("SELECT CONCAT_WS(' ', (SELECT COUNT(*) FROM trantab), (SELECT saldo "
                             "FROM tabungan WHERE rekening = '101.01.1'), (SELECT COUNT(*) FROM "
                             "aplikasibunga))")

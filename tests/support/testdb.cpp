@@ -242,6 +242,42 @@ QString interestQuestion(TestDb& db) {
     return text + "Yakin akan melakukan Proses Aplikasi Bunga ?";
 }
 
+QString attack(TestDb& db, const QStringList& steps) {
+    const DatabaseAlias workstation = Config::instance().bpr;
+    QStringList wrong;
+    {
+        QSqlDatabase one = TestDb::addConnection("attacker", workstation);
+        QSqlDatabase two = TestDb::addConnection("attacker2", workstation);
+        if (!one.open() || !two.open())
+            wrong << "no connection: " + one.lastError().text();
+        for (QString step : steps) {
+            QSqlDatabase* on = &one;
+            const bool admin = step.startsWith("admin:");
+            if (admin)
+                step = step.mid(6);
+            else if (step.startsWith("2:")) {
+                on = &two;
+                step = step.mid(2);
+            }
+            const int code = step.section(' ', 0, 0).toInt();
+            const QString statement = step.section(' ', 1);
+            if (admin) {
+                db.exec(statement);
+                continue;
+            }
+            QSqlQuery q(*on);
+            q.exec(statement);
+            if (q.lastError().nativeErrorCode().toInt() != code)
+                wrong << step + " ended with: " + q.lastError().text();
+        }
+        one.close();
+        two.close();
+    }
+    QSqlDatabase::removeDatabase("attacker");
+    QSqlDatabase::removeDatabase("attacker2");
+    return wrong.join('\n');
+}
+
 namespace {
 std::thread transactionOf(const DatabaseAlias& alias, const QStringList& statements, int holdMs,
                           std::promise<void>& begun, const QStringList& first) {

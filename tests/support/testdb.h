@@ -72,6 +72,12 @@ void staff(TestDb& db, const QString& id, const QString& password, const QString
 void serverLogin(TestDb& db, const QString& id, const QString& branch);
 // The first question of the interest application on the server's today, in Indonesian.
 QString interestQuestion(TestDb& db);
+// A dishonest user with the workstation's account and a MySQL client of his own: runs each
+// step "CODE statement" (CODE the server's error number it must end with, 0 when it must run)
+// on a connection of that account; "2:" before a step runs it on a second such connection,
+// "admin:" as the database's administrator. Returns the steps that ended otherwise, with the
+// server's text, one a line: empty when every step went as given.
+QString attack(TestDb& db, const QStringList& steps);
 // Another workstation in a thread of its own: it runs `first` (a login), opens a transaction,
 // runs the statements, says so through `begun`, keeps the transaction open for a while and
 // then commits.
