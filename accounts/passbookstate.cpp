@@ -1,9 +1,6 @@
 #include "accounts/passbookstate.h"
 
-#include "core/logincontext.h"
-#include "data/audit.h"
-#include "data/claim.h"
-#include "data/connection.h"
+#include "data/routines.h"
 #include "data/uDm.h"
 
 namespace passbook {
@@ -27,29 +24,11 @@ State readState(const QString& rekening) {
     return state;
 }
 
-bool moveState(const QString& rekening, const State& seen, const QVariant& lastId,
-               const QVariant& lastTime, int nextLine, const QString& action,
-               const QString& details) {
-    Claim claim(*dm->qposisibaru, *dm->qposisilagi, *dm->qposisibuku,
-                {{QStringLiteral("rekening"), rekening}});
-    Connection& connection = Connection::instance();
-    connection.transaction();
-    try {
-        if (!claim.take(seen.runs,
-                        {{QStringLiteral("idterakhir"), lastId},
-                         {QStringLiteral("tanggalterakhir"), lastTime},
-                         {QStringLiteral("baris"), nextLine},
-                         {QStringLiteral("petugasid"), LoginContext::instance().userId()}})) {
-            connection.rollback();
-            return false;
-        }
-        audit::record(action, rekening, details);
-        connection.commit([&claim] { return claim.landed(); });
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
-    return true;
+bool moveState(const QString& rekening, const State& seen, const QVariant& lastId, int nextLine,
+               const QString& action, const QString& details) {
+    // The server moves it over the moves seen, from the account's own transaction, and writes
+    // the print's trail row with it.
+    return routines::movePassbook(rekening, seen.runs, lastId, nextLine, action, details);
 }
 
 } // namespace passbook

@@ -26,8 +26,7 @@ State readState(const QString& rekening);
 // Moves the passbook's state on from `seen` to the last transaction printed and the next free
 // line, and writes the trail row of the print, in one transaction. False, with nothing
 // written, when another workstation has moved it since `seen` was read.
-bool moveState(const QString& rekening, const State& seen, const QVariant& lastId,
-               const QVariant& lastTime, int nextLine, const QString& action,
-               const QString& details);
+bool moveState(const QString& rekening, const State& seen, const QVariant& lastId, int nextLine,
+               const QString& action, const QString& details);
 
 } // namespace passbook

@@ -365,9 +365,9 @@ void TfrmKartu::printAndConfirm(Query& rows, int start, const passbook::State& s
                                 .arg(count)
                                 .arg(start)
                                 .arg(firstId.asString(), lastId.asString());
-    const bool moved = passbook::moveState(
-        rekening, seen, lastId.value(), rows.fieldAt(count - 1, QStringLiteral("tanggal")).value(),
-        passbook::nextLine(start, count), audit::passbookPrint, details);
+    const bool moved =
+        passbook::moveState(rekening, seen, lastId.value(), passbook::nextLine(start, count),
+                            audit::passbookPrint, details);
     showState(passbook::readState(rekening));
     if (!moved)
         tellMovedMeanwhile();
@@ -393,8 +393,8 @@ void TfrmKartu::cetheadExecute() {
     // A new passbook goes on from the last transaction printed in the old one, on its line 1.
     if (!core::confirm(QStringLiteral("Apakah sampul buku baru tercetak dengan benar?")))
         return;
-    const bool moved = passbook::moveState(rekening, seen, seen.lastId, seen.lastTime, 1,
-                                           audit::coverPrint, QStringLiteral("buku baru"));
+    const bool moved = passbook::moveState(rekening, seen, seen.lastId, 1, audit::coverPrint,
+                                           QStringLiteral("buku baru"));
     showState(passbook::readState(rekening));
     if (!moved) {
         tellMovedMeanwhile();

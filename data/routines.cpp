@@ -144,4 +144,23 @@ void post(const QString& branch, const QString& day, const QVariant& runsSeen, i
                  *dm->qposting, {{"cabang", branch}, {"hari", day}});
 }
 
+bool movePassbook(const QString& rekening, const QVariant& runsSeen, const QVariant& lastId,
+                  int nextLine, const QString& action, const QString& details) {
+    try {
+        callClaiming(*dm->qposisibukuPindah,
+                     {{"rekening", rekening},
+                      {"jalan", runsSeen.isValid() ? runsSeen : QVariant()},
+                      {"idterakhir", lastId},
+                      {"baris", nextLine},
+                      {"aksi", action},
+                      {"rincian", details}},
+                     *dm->qposisibuku, {{"rekening", rekening}});
+    } catch (const DataError& e) {
+        if (e.code() == PassbookMoved)
+            return false;
+        throw;
+    }
+    return true;
+}
+
 } // namespace routines

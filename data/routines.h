@@ -32,6 +32,8 @@ enum Refusal {
     NotTheSessionsBranch = 45021,
     RecapChanged = 45022,
     LineWithoutAccount = 45023,
+    PassbookMoved = 45024,
+    PassbookStateRefused = 45025,
 };
 
 // Server errors that say the database lacks the client's tables or routines, or the rights
@@ -57,5 +59,10 @@ void applyInterest(const QString& month, const QVariant& runsSeen, const QString
 // it tells whether the posting was saved.
 void post(const QString& branch, const QString& day, const QVariant& runsSeen, int lines,
           const QString& debet, const QString& kredit);
+// Moves where `rekening`'s passbook stopped, over the moves the teller saw, to the last
+// transaction printed (NULL: none) and the next free line, with the print's trail row. False,
+// with nothing written, when another workstation moved it meanwhile.
+bool movePassbook(const QString& rekening, const QVariant& runsSeen, const QVariant& lastId,
+                  int nextLine, const QString& action, const QString& details);
 
 } // namespace routines

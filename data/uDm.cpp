@@ -103,16 +103,6 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
         query("qposisibuku",
               {"select jalan, idterakhir, tanggalterakhir, baris, petugasid, tanggal, token",
                "from posisibuku where rekening=:rekening"});
-    qposisibaru = query(
-        "qposisibaru",
-        {"insert into posisibuku (rekening, jalan, idterakhir, tanggalterakhir, baris, petugasid, "
-         "token)",
-         "values (:rekening, 1, :idterakhir, :tanggalterakhir, :baris, :petugasid, :token)"});
-    qposisilagi =
-        query("qposisilagi",
-              {"update posisibuku set jalan=jalan+1, idterakhir=:idterakhir, "
-               "tanggalterakhir=:tanggalterakhir, baris=:baris, petugasid=:petugasid, token=:token",
-               "where rekening=:rekening and jalan=:jalan"});
     // Never printed (no last id): every transaction.
     qbarisbaru = query("qbarisbaru", {"select * from trantab where rekening=:rekening",
                                       "and (:idterakhir is null or tanggal > :tanggalterakhir",
@@ -186,6 +176,9 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qpostingharian = query("qpostingharian",
                            {"call tab_posting(:cabang, :hari, :jalan, :baris, :debet, :kredit, "
                             ":token)"});
+    qposisibukuPindah = query("qposisibukuPindah",
+                              {"call tab_posisi_buku(:rekening, :jalan, :idterakhir, :baris, "
+                               ":aksi, :rincian, :token)"});
     qaplikasibunga =
         query("qaplikasibunga", {"call tab_aplikasi_bunga(:bulan, :jalan, :ringkasan, :token)"});
     qjejakaudit = query("qjejakaudit", {"call tab_jejak_audit(:dari, :sampai, :aksi)"});

@@ -78,11 +78,16 @@ GRANT EXECUTE ON PROCEDURE tab_jejak_audit TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_otorisasi TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_aplikasi_bunga TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_posting TO tabungan_client;
--- The passbook's state: read, started and moved on after a teller confirms a print.
+GRANT EXECUTE ON PROCEDURE tab_posisi_buku TO tabungan_client;
+-- The passbook's state is read here and moved by tab_posisi_buku alone (taken back from older
+-- set-ups).
 GRANT SELECT,
       INSERT (rekening, jalan, idterakhir, tanggalterakhir, baris, petugasid, token),
       UPDATE (jalan, idterakhir, tanggalterakhir, baris, petugasid, token)
     ON posisibuku TO tabungan_client;
+REVOKE INSERT (rekening, jalan, idterakhir, tanggalterakhir, baris, petugasid, token),
+       UPDATE (jalan, idterakhir, tanggalterakhir, baris, petugasid, token)
+    ON posisibuku FROM tabungan_client;
 
 -- The account the routines run as (routines.sql): what they read and write, and the routines
 -- themselves (a routine runs only for a definer that may execute it, and so does each one it
@@ -98,6 +103,7 @@ GRANT SELECT ON tabungan TO 'tabungan_rutin'@'localhost';
 GRANT SELECT ON vnomitab TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT, UPDATE ON aplikasibunga TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT, UPDATE ON postingharian TO 'tabungan_rutin'@'localhost';
+GRANT SELECT, INSERT, UPDATE ON posisibuku TO 'tabungan_rutin'@'localhost';
 GRANT INSERT (cabang, kode, nobukti, sumber, uraian, debet, kredit, saldo, petugasid, keterangan)
     ON harian TO 'tabungan_rutin'@'localhost';
 GRANT SELECT ON protab TO 'tabungan_rutin'@'localhost';
@@ -127,3 +133,4 @@ GRANT EXECUTE ON PROCEDURE tab_jejak_audit TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_otorisasi TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_aplikasi_bunga TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_posting TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_posisi_buku TO 'tabungan_rutin'@'localhost';

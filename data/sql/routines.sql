@@ -26,6 +26,7 @@
 --   45020 the day posted elsewhere         45022 the recap changed since it was shown
 --   45021 the recap of another branch than the session's
 --   45023 a recap line without its ledger account
+--   45024 a passbook moved elsewhere       45025 a passbook state that cannot be
 
 CREATE USER IF NOT EXISTS 'tabungan_rutin'@'localhost' IDENTIFIED VIA unix_socket ACCOUNT LOCK;
 
@@ -77,6 +78,8 @@ BEGIN
                                '. Silakan tampilkan ulang rekap sebelum posting.')
         WHEN 45022 THEN 'Rekap sudah berubah. Silakan tampilkan ulang rekap sebelum posting.'
         WHEN 45023 THEN 'Rekap memuat baris tanpa kode perkiraan. Tidak ada yang ditulis.'
+        WHEN 45024 THEN 'Posisi buku tabungan ini baru saja diubah di workstation lain.'
+        WHEN 45025 THEN CONCAT('Posisi buku tabungan ', p_isi, ' tidak sah: tidak ada yang ditulis.')
         ELSE p_isi END;
     SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = p_kode, MESSAGE_TEXT = v_teks;
 END//
@@ -359,8 +362,7 @@ BEGIN
     DECLARE v_konsolidasi VARCHAR(10);
     DECLARE v_cabang VARCHAR(100);
     DECLARE v_workstation VARCHAR(64);
-    IF p_aksi IS NULL OR p_aksi NOT IN ('TAMBAH DATA', 'UBAH DATA',
-                                         'HAPUS DATA', 'CETAK BUKU', 'CETAK SAMPUL',
+    IF p_aksi IS NULL OR p_aksi NOT IN ('TAMBAH DATA', 'UBAH DATA', 'HAPUS DATA', 'CETAK SAMPUL',
                                          'CETAK LAPORAN', 'SIMPAN PDF', 'SIMPAN EXCEL') THEN
         CALL tab_tolak(45012, NULL);
     END IF;
@@ -738,6 +740,71 @@ BEGIN
     IF @@wsrep_on THEN
         SET SESSION wsrep_trx_fragment_size = 0;
     END IF;
+END//
+
+-- Where a passbook stopped, moved on after a teller confirms a print: the last transaction
+-- printed (one of the account's own; its time is read here) and the next free line, over the
+-- moves the teller saw (`p_jalan`, NULL for none), with the print's trail row ("CETAK BUKU",
+-- or "CETAK SAMPUL" for a new passbook's cover) and the move's `p_token`.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_posisi_buku(
+    IN p_rekening VARCHAR(30), IN p_jalan INT, IN p_idterakhir BIGINT, IN p_baris INT,
+    IN p_aksi VARCHAR(30), IN p_rincian TEXT, IN p_token CHAR(32))
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    DECLARE v_ada BOOLEAN DEFAULT TRUE;
+    DECLARE v_rekening VARCHAR(30);
+    DECLARE v_tanggal DATETIME;
+    CALL tab_tanpa_transaksi();
+    SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+    BEGIN
+        DECLARE EXIT HANDLER FOR 1205
+        BEGIN
+            ROLLBACK;
+            CALL tab_tolak(45013, NULL);
+        END;
+        DECLARE EXIT HANDLER FOR 1062
+        BEGIN
+            ROLLBACK;
+            CALL tab_tolak(45024, NULL);
+        END;
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION
+        BEGIN
+            ROLLBACK;
+            RESIGNAL;
+        END;
+        DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_ada = FALSE;
+        START TRANSACTION;
+        CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+        SELECT rekening INTO v_rekening FROM tabungan WHERE rekening = p_rekening;
+        IF p_idterakhir IS NOT NULL THEN
+            SELECT tanggal INTO v_tanggal FROM trantab
+             WHERE id = p_idterakhir AND rekening = p_rekening;
+        END IF;
+        IF NOT v_ada OR p_aksi IS NULL OR p_aksi NOT IN ('CETAK BUKU', 'CETAK SAMPUL')
+           OR p_baris IS NULL OR p_baris NOT BETWEEN 0 AND 100 THEN
+            CALL tab_tolak(45025, IFNULL(p_rekening, ''));
+        END IF;
+        IF p_jalan IS NULL THEN
+            INSERT INTO posisibuku (rekening, jalan, idterakhir, tanggalterakhir, baris,
+                                    petugasid, token)
+            VALUES (v_rekening, 1, p_idterakhir, v_tanggal, p_baris, v_id, p_token);
+        ELSE
+            UPDATE posisibuku SET jalan = jalan + 1, idterakhir = p_idterakhir,
+                                  tanggalterakhir = v_tanggal, baris = p_baris,
+                                  petugasid = v_id, token = p_token
+             WHERE rekening = v_rekening AND jalan = p_jalan;
+            IF ROW_COUNT() <> 1 THEN
+                SIGNAL SQLSTATE '23000' SET MYSQL_ERRNO = 1062;
+            END IF;
+        END IF;
+        CALL tab_jejak(tab_waktu(), v_id, v_cabang, v_workstation, p_aksi, v_rekening,
+                       p_rincian);
+        COMMIT;
+    END;
 END//
 
 -- The trail of a range of days, of one action or ('') of every one, for a staff member with

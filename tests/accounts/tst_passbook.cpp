@@ -138,11 +138,12 @@ class TestPassbook : public QObject {
                 1250.4, 1250.4 * (i + 1));
         return ids;
     }
+    // Empty while the passbook has none.
     QString state() {
         return db()
-            .scalar("SELECT CONCAT_WS('|', jalan, IFNULL(idterakhir, '-'), "
+            .scalar("SELECT IFNULL((SELECT CONCAT_WS('|', jalan, IFNULL(idterakhir, '-'), "
                     "IFNULL(tanggalterakhir, '-'), baris, petugasid) FROM posisibuku "
-                    "WHERE rekening = '101000001'")
+                    "WHERE rekening = '101000001'), '')")
             .toString();
     }
     QStringList trail() {
@@ -431,6 +432,54 @@ class TestPassbook : public QObject {
     // Two tellers print the same passbook at once: the other confirms while our question is
     // open (committed, or still holding its row so that ours waits). The state moves once, by
     // the other, and we are told.
+    // The workstation's account with a MySQL client of its own, on an account with three
+    // transactions (%1 the last one) and another account's transaction %2: judged by the
+    // passbook's state and the trail afterwards.
+    void attacksAsTheWorkstationAccount_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("after"); // the state ("" none), trail rows
+        const QString teller = "0 CALL tab_masuk('TL101', 'rahasia-TL101', 'ws', '101', 0)";
+        const QString move = "CALL tab_posisi_buku('101000001', NULL, ";
+        QTest::newRow("a state written by hand")
+            << QStringList{teller, "1142 INSERT INTO posisibuku (rekening, jalan, baris) VALUES "
+                                   "('101000001', 1, 30)"}
+            << " 0";
+        QTest::newRow("the last line of another account's transaction")
+            << QStringList{teller, "45025 " + move + "%2, 4, 'CETAK BUKU', NULL, 'a')"} << " 0";
+        QTest::newRow("a line beyond the card")
+            << QStringList{teller, "45025 " + move + "%1, 500, 'CETAK BUKU', NULL, 'a')"} << " 0";
+        QTest::newRow("another action recorded with it")
+            << QStringList{teller, "45025 " + move + "%1, 4, 'OTORISASI', NULL, 'a')"} << " 0";
+        QTest::newRow("the account's own transaction")
+            << QStringList{teller, "0 " + move + "%1, 4, 'CETAK BUKU', NULL, 'a')"}
+            << "1|%1|2009-03-18 10:00:00|4|TL101 1";
+        QTest::newRow("moved meanwhile, asked as never printed")
+            << QStringList{teller, "0 " + move + "%1, 4, 'CETAK BUKU', NULL, 'a')",
+                           "45024 " + move + "%1, 7, 'CETAK BUKU', NULL, 'b')"}
+            << "1|%1|2009-03-18 10:00:00|4|TL101 1";
+        QTest::newRow("without a login")
+            << QStringList{"45007 " + move + "%1, 4, 'CETAK BUKU', NULL, 'a')"} << " 0";
+        QTest::newRow("inside an open transaction")
+            << QStringList{teller, "0 START TRANSACTION",
+                           "45006 " + move + "%1, 4, 'CETAK BUKU', NULL, 'a')", "0 ROLLBACK"}
+            << " 0";
+    }
+    void attacksAsTheWorkstationAccount() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, after);
+        const int last = transactions(3).last();
+        fixture::account(db(), "101000002", "Budi Santoso");
+        const int other = fixture::transaction(db(), "101000002", "2009-03-20 10:00:00", 0, 5, 5);
+        QStringList expanded;
+        for (const QString& step : steps)
+            expanded << QString(step)
+                            .replace("%1", QString::number(last))
+                            .replace("%2", QString::number(other));
+        QCOMPARE(fixture::attack(db(), expanded), QString());
+        QCOMPARE(state() + ' ' + QString::number(db().count(fixture::commandTrail)),
+                 QString(after).replace("%1", QString::number(last)));
+    }
+
     void twoTellersAtOnce_data() {
         QTest::addColumn<bool>("printedBefore");
         QTest::addColumn<int>("holdMs");
@@ -458,14 +507,15 @@ class TestPassbook : public QObject {
                           "baris, petugasid, token) VALUES ('101000001', 1, %1, "
                           "'2009-03-18 10:00:00', 4, 'TL102', 'lain')")
                       .arg(ids[2]);
-        fixture::staff(db(), "TL102", "kasir102", "TABUNGAN", "TIDAK", "Teller Dua");
-        const QStringList login{"CALL tab_masuk('TL102', 'kasir102', 'ws', '101', 0)"};
-        const QStringList statements{other, "CALL tab_catat('CETAK BUKU', '101000001', NULL)"};
+        // The other workstation's move, as its routine writes it.
+        const QStringList statements{
+            other, "INSERT INTO jejakaudit (petugasid, aksi, objek) VALUES ('TL102', "
+                   "'CETAK BUKU', '101000001')"};
         lookup();
         std::promise<void> begun;
         std::thread thread;
         dialogs().onConfirm = [&] {
-            thread = fixture::otherWorkstation(statements, holdMs, begun, login);
+            thread = fixture::otherProgram(statements, holdMs, begun);
             begun.get_future().wait();
             // Committed before ours goes on, or still open while ours waits for it.
             if (holdMs == 0)
@@ -482,7 +532,7 @@ class TestPassbook : public QObject {
                              "sebelum mencetak lagi."});
         QCOMPARE(state().section('|', 0, 1) + "|" + state().section('|', 3),
                  QString("%1|%2|4|TL102").arg(printedBefore ? 2 : 1).arg(ids[2]));
-        QCOMPARE(trail(), (QStringList{"TL102|LOGIN|Teller Dua", "TL102|CETAK BUKU|101000001"}));
+        QCOMPARE(trail(), QStringList{"TL102|CETAK BUKU|101000001"});
         QCOMPARE(frmKartu->edbarisbaru->text(), QString("4"));
     }
 

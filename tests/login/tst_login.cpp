@@ -607,7 +607,7 @@ class TestLogin : public QObject {
         const QString untouched = "Rahasia1 0 0";
         const QString logIn = "0 CALL tab_masuk('T01', 'Rahasia1', 'ws', '101', 0)";
         const QString wrong = "CALL tab_masuk('T01', 'salah', 'ws', '101', 0)";
-        const QString catat = "CALL tab_catat('CETAK BUKU', '1010001', '')";
+        const QString catat = "CALL tab_catat('CETAK LAPORAN', 'Laporan', '')";
         QTest::newRow("read the passwords")
             << QStringList{"1143 SELECT password FROM petugas"} << untouched;
         QTest::newRow("every column of the staff")

@@ -280,14 +280,12 @@ QString attack(TestDb& db, const QStringList& steps) {
 
 namespace {
 std::thread transactionOf(const DatabaseAlias& alias, const QStringList& statements, int holdMs,
-                          std::promise<void>& begun, const QStringList& first) {
-    return std::thread([alias, statements, holdMs, &begun, first] {
+                          std::promise<void>& begun) {
+    return std::thread([alias, statements, holdMs, &begun] {
         {
             QSqlDatabase db = TestDb::addConnection("other-workstation", alias);
             db.open();
             QSqlQuery q(db);
-            for (const QString& statement : first)
-                q.exec(statement);
             q.exec("START TRANSACTION");
             for (const QString& statement : statements)
                 q.exec(statement);
@@ -301,15 +299,14 @@ std::thread transactionOf(const DatabaseAlias& alias, const QStringList& stateme
 }
 } // namespace
 
-std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun,
-                             const QStringList& first) {
-    return transactionOf(Config::instance().bpr, statements, holdMs, begun, first);
+std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun) {
+    return transactionOf(Config::instance().bpr, statements, holdMs, begun);
 }
 
 std::thread otherProgram(const QStringList& statements, int holdMs, std::promise<void>& begun) {
     DatabaseAlias admin = TestDb::admin(Config::instance().bpr);
     admin.database = Config::instance().bpr.database;
-    return transactionOf(admin, statements, holdMs, begun, {});
+    return transactionOf(admin, statements, holdMs, begun);
 }
 
 } // namespace fixture

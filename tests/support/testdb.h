@@ -78,11 +78,9 @@ QString interestQuestion(TestDb& db);
 // "admin:" as the database's administrator. Returns the steps that ended otherwise, with the
 // server's text, one a line: empty when every step went as given.
 QString attack(TestDb& db, const QStringList& steps);
-// Another workstation in a thread of its own: it runs `first` (a login), opens a transaction,
-// runs the statements, says so through `begun`, keeps the transaction open for a while and
-// then commits.
-std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun,
-                             const QStringList& first = {});
+// Another workstation in a thread of its own: it opens a transaction, runs the statements,
+// says so through `begun`, keeps the transaction open for a while and then commits.
+std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun);
 // The same for a program with rights of its own on the bank's tables (the tellers' program, or
 // the server's routines at work), as the database's administrator.
 std::thread otherProgram(const QStringList& statements, int holdMs, std::promise<void>& begun);
