@@ -10,49 +10,60 @@
 #include "tests/support/bankfixtures.h"
 #include "tests/support/recordingcanvas.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <signal.h>
 #include <thread>
+#include <utility>
 
 // Two workstations on two nodes of a Galera cluster. Runs only when the configuration names
 // a cluster (./run test --cluster).
 namespace {
 
-// A list of the accounts for the interest application, each with an interest of 10 on its
-// balance of 1,000, in the order they were opened: a first account, then those of
-// manyAccountsHeld(). Read by the program's account, as the nominative list is.
+// The nominative view of the accounts for the interest application, each with an interest of
+// 10 on its balance of 1,000, in the order they were opened: a first account, then those of
+// manyAccountsHeld(). The server's month-end reads it, as the officer's list does.
 const char* const manyAccounts = "select Cabang as cabang, rekening, saldo as SALDO, 10 as bunga, "
                                  "0 as adm, 0 as Pajak from tabungan order by Id";
 
 // More rows than one replicated fragment holds.
 const int accounts = 12000;
 
-// Calls back once the interest application's progress has counted this many accounts.
-void whenCounted(int counted, const std::function<void()>& action) {
-    auto done = std::make_shared<bool>(false);
-    auto look = std::make_shared<std::function<void()>>();
-    *look = [=] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<QProgressDialog*>(w); p && p->isVisible()) {
-                if (p->value() >= counted && !*done) {
-                    *done = true;
-                    action();
-                }
-            }
-        if (!*done)
-            QTimer::singleShot(5, *look);
-    };
-    QTimer::singleShot(0, *look);
+// Runs `action` in a thread of its own once `count`, a count read on the server `admin`
+// reaches (as its administrator), is above zero, while the program waits for its month-end.
+std::thread whenSeen(const DatabaseAlias& admin, const QString& count,
+                     const std::function<void()>& action) {
+    return std::thread([admin, count, action] {
+        {
+            QSqlDatabase db = TestDb::addConnection("watcher", admin);
+            db.open();
+            QSqlQuery q(db);
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 60000 &&
+                   (!q.exec(count) || !q.next() || q.value(0).toInt() == 0))
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("watcher");
+        action();
+    });
 }
+
+// The month-end routine writing its rows, on the server at hand.
+const char* const writing = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE "
+                            "'%tab_baris_bulan%' AND ID <> CONNECTION_ID()";
+// A fragment of a long transaction replicated to the server at hand, its rows locked there.
+const char* const fragmentArrived = "SELECT COUNT(*) FROM mysql.wsrep_streaming_log";
 
 } // namespace
 
@@ -62,6 +73,7 @@ class TestCluster : public QObject {
     std::unique_ptr<DeskFixture> fx;
     DatabaseAlias cluster; // the nodes in their own order
     QString database;
+    bool viewReplaced = false;
 
     // A connection of the test's own to node n (0, 1, 2), as root over the node's socket, that
     // waits for the other nodes' commits before it reads.
@@ -101,6 +113,15 @@ class TestCluster : public QObject {
     int monthEndRows(int n) {
         return scalar(n, "SELECT COUNT(*) FROM trantab WHERE SumberDana = 'Proses Akhir Bulan'")
             .toInt();
+    }
+    // The list read from rows that stand in the database as its nominative view (the real view
+    // again after the case).
+    void openList(Query& list, const QString& statement) {
+        QSqlQuery q(node(0));
+        QVERIFY(q.exec("CREATE OR REPLACE VIEW vnomitab AS " + statement));
+        viewReplaced = true;
+        list.setSql({"select * from vnomitab"});
+        list.open();
     }
     void apply(Query& list) {
         core::runCommand(
@@ -148,6 +169,13 @@ class TestCluster : public QObject {
         LoginContext::instance().setUserId("T01");
         LoginContext::instance().setBranch("101");
         fixture::serverLogin(fx->db, "T01", "101");
+    }
+    void cleanup() {
+        // The test's own connection again first: a case may have stopped its node.
+        if (std::exchange(viewReplaced, false)) {
+            fx->db.reconnect();
+            fx->db.runScript("schema.sql");
+        }
     }
 
     // Two officers on two nodes authorize the same transaction from lists read earlier: the
@@ -218,37 +246,32 @@ class TestCluster : public QObject {
         manyAccountsHeld(accounts);
         workstationOn(0);
         Query list("list");
-        list.setSql({manyAccounts});
-        list.open();
+        openList(list, manyAccounts);
         bool deposited = false;
         QString tellerError;
-        std::thread teller;
         const DatabaseAlias second = TestDb::node(cluster, 1);
-        whenCounted(accounts * 9 / 10, [&] {
-            teller = std::thread([&, second] {
-                {
-                    QSqlDatabase db = TestDb::addConnection("teller", second);
-                    db.open();
-                    QSqlQuery q(db);
-                    // The teller's program reads the balance and books on it.
-                    deposited =
-                        q.exec("START TRANSACTION") &&
-                        q.exec("SELECT saldo FROM tabungan WHERE rekening = '101.01.1' "
-                               "FOR UPDATE") &&
-                        q.next() &&
-                        q.exec(QString("INSERT INTO trantab (Cabang, rekening, sandi, debet, "
-                                       "kredit, saldo, SumberDana) VALUES ('101', '101.01.1', "
-                                       "'01', 0, 5000, %1 + 5000, 'Setoran')")
-                                   .arg(q.value(0).toString())) &&
-                        q.exec("COMMIT");
-                    tellerError = q.lastError().text();
-                    db.close();
-                }
-                QSqlDatabase::removeDatabase("teller");
-            });
+        // The teller's program on node 2 reads the balance and books on it while the run writes,
+        // once the run's first fragment holds its rows there.
+        std::thread teller = whenSeen(TestDb::admin(second), fragmentArrived, [&, second] {
+            {
+                QSqlDatabase db = TestDb::addConnection("teller", TestDb::admin(second));
+                db.open();
+                QSqlQuery q(db);
+                deposited =
+                    q.exec("USE " + database) && q.exec("START TRANSACTION") &&
+                    q.exec("SELECT saldo FROM tabungan WHERE rekening = '101.01.1' FOR UPDATE") &&
+                    q.next() &&
+                    q.exec(QString("INSERT INTO trantab (Cabang, rekening, sandi, debet, kredit, "
+                                   "saldo, SumberDana) VALUES ('101', '101.01.1', '01', 0, 5000, "
+                                   "%1 + 5000, 'Setoran')")
+                               .arg(q.value(0).toString())) &&
+                    q.exec("COMMIT");
+                tellerError = q.lastError().text();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("teller");
         });
         apply(list);
-        QVERIFY(teller.joinable());
         teller.join();
         QCOMPARE(fx->dialogs.errors(), QStringList{});
         QVERIFY2(deposited, qPrintable(tellerError));
@@ -269,9 +292,8 @@ class TestCluster : public QObject {
         fixture::account(fx->db, "101.01.1", "Ani Lestari", 1000000.50);
         workstationOn(0);
         Query list("list");
-        list.setSql({"select '101' as cabang, '101.01.1' as rekening, 1000000.50 as SALDO, "
-                     "4166.67 as bunga, 1000 as adm, 833.33 as Pajak"});
-        list.open();
+        openList(list, "select '101' as cabang, '101.01.1' as rekening, 1000000.50 as SALDO, "
+                       "4166.67 as bunga, 1000 as adm, 833.33 as Pajak");
         QSqlQuery teller(node(1));
         QVERIFY(teller.exec("START TRANSACTION"));
         QVERIFY(teller.exec(
@@ -359,15 +381,16 @@ class TestCluster : public QObject {
         manyAccountsHeld(accounts);
         workstationOn(0);
         Query list("list");
-        list.setSql({manyAccounts});
-        list.open();
+        openList(list, manyAccounts);
         const QString pidFile = scalar(0, "SELECT @@pid_file").toString();
         QFile file(pidFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const pid_t pid = pid_t(file.readAll().trimmed().toInt());
         QVERIFY(pid > 0);
-        whenCounted(accounts * 9 / 10, [pid] { ::kill(pid, SIGKILL); });
+        std::thread killer = whenSeen(TestDb::admin(TestDb::node(cluster, 0)), writing,
+                                      [pid] { ::kill(pid, SIGKILL); });
         apply(list);
+        killer.join();
         QCOMPARE(fx->dialogs.errors().size(), 1);
         QSqlDatabase::database("node0", false).close();
         for (int n = 1; n < 3; ++n) {
