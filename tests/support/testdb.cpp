@@ -116,6 +116,7 @@ TestDb::TestDb(const QString& name)
     exec("DROP DATABASE IF EXISTS " + m_name);
     exec("CREATE DATABASE " + m_name + " CHARACTER SET utf8mb4");
     exec("USE " + m_name);
+    readCausally();
     for (const char* script : {"schema.sql", "upgrade.sql", "routines.sql", "grants.sql"})
         runScript(QString::fromLatin1(script));
 
@@ -139,6 +140,14 @@ void TestDb::reconnect() {
     if (!db.open())
         throw std::runtime_error("test server: " + db.lastError().text().toStdString());
     exec("USE " + m_name);
+    readCausally();
+}
+
+// On a cluster the test's reads wait for what the other nodes committed before them, as the
+// program's do: a check after a command sees what the command wrote on its node.
+void TestDb::readCausally() {
+    if (scalar("SELECT @@wsrep_on").toInt() == 1)
+        exec("SET SESSION wsrep_sync_wait = 1");
 }
 
 TestDb::~TestDb() {

@@ -52,6 +52,7 @@ class TestDb {
     static void spreadOverNodes(DatabaseAlias& alias, const QString& name);
 
   private:
+    void readCausally();
     QString m_name;
     QString m_connection;
     QTemporaryDir m_store;
