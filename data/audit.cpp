@@ -1,20 +1,13 @@
 #include "data/audit.h"
 
-#include "data/query.h"
-#include "data/uDm.h"
+#include "data/routines.h"
 
 #include <cmath>
 
 namespace audit {
 
 void record(const QString& action, const QString& object, const QString& details) {
-    Query& q = *dm->qjejak;
-    q.close();
-    q.prepare();
-    q.setParam("aksi", action);
-    q.setParam("objek", object);
-    q.setParam("rincian", details);
-    q.execSql();
+    routines::record(action, object, details);
 }
 
 QString amount(double value) {

@@ -9,11 +9,7 @@
 // commits or rolls back with what it records.
 namespace audit {
 
-// Actions as stored.
-inline const QString authorization = QStringLiteral("OTORISASI");
-inline const QString selfAuthorization = QStringLiteral("OTORISASI SENDIRI");
-inline const QString posting = QStringLiteral("POSTING HARIAN");
-inline const QString monthEnd = QStringLiteral("APLIKASI BUNGA");
+// Actions as stored. The grids' three are written by the routine that saves the row, with it.
 inline const QString gridInsert = QStringLiteral("TAMBAH DATA");
 inline const QString gridChange = QStringLiteral("UBAH DATA");
 inline const QString gridDelete = QStringLiteral("HAPUS DATA");
@@ -22,10 +18,12 @@ inline const QString coverPrint = QStringLiteral("CETAK SAMPUL");
 inline const QString reportPrint = QStringLiteral("CETAK LAPORAN");
 inline const QString reportPdf = QStringLiteral("SIMPAN PDF");
 inline const QString excel = QStringLiteral("SIMPAN EXCEL");
-// Written by the login routine alone.
+// Written by the server's routines alone (the trail window picks them out).
+inline const QString selfAuthorization = QStringLiteral("OTORISASI SENDIRI");
 inline const QString loginRefused = QStringLiteral("LOGIN DITOLAK");
 
-// Writes a row of one of the actions above for the logged-in staff member.
+// Writes a row of one of the client's own actions outside the database above (print, PDF,
+// spreadsheet) for the logged-in staff member.
 void record(const QString& action, const QString& object, const QString& details);
 
 // An amount for the details: locale-free, with its cents only when it has some.

@@ -8,11 +8,13 @@ namespace owntables {
 
 const QStringList& names() {
     static const QStringList objects{
-        QStringLiteral("aplikasibunga"),    QStringLiteral("postingharian"),
-        QStringLiteral("posisibuku"),       QStringLiteral("tab_masuk"),
-        QStringLiteral("tab_keluar"),       QStringLiteral("tab_ganti_password"),
-        QStringLiteral("tab_ganti_cabang"), QStringLiteral("tab_catat"),
-        QStringLiteral("tab_jejak_audit")};
+        QStringLiteral("aplikasibunga"),      QStringLiteral("postingharian"),
+        QStringLiteral("posisibuku"),         QStringLiteral("tab_masuk"),
+        QStringLiteral("tab_keluar"),         QStringLiteral("tab_ganti_password"),
+        QStringLiteral("tab_ganti_cabang"),   QStringLiteral("tab_catat"),
+        QStringLiteral("tab_jejak_audit"),    QStringLiteral("tab_otorisasi"),
+        QStringLiteral("tab_aplikasi_bunga"), QStringLiteral("tab_posting"),
+        QStringLiteral("tab_posisi_buku"),    QStringLiteral("tab_ubah_tabel")};
     return objects;
 }
 

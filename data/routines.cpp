@@ -12,6 +12,15 @@ namespace routines {
 
 namespace {
 
+// `q` closed and prepared afresh with these parameters, by name.
+Query& withParams(Query& q, const QVariantMap& params) {
+    q.close();
+    q.prepare();
+    for (auto it = params.begin(); it != params.end(); ++it)
+        q.setParam(it.key(), it.value());
+    return q;
+}
+
 // What a login again needs, from a successful login until logout.
 struct Held {
     QString userId;
@@ -21,15 +30,12 @@ struct Held {
 Held held;
 
 void callLogin(const QString& userId, const QString& password, const QString& branch, bool again) {
-    Query& q = *dm->qmasuk;
-    q.close();
-    q.prepare();
-    q.setParam("petugasid", userId);
-    q.setParam("password", password);
-    q.setParam("workstation", QSysInfo::machineHostName());
-    q.setParam("cabang", branch);
-    q.setParam("sambung", again ? 1 : 0);
-    q.execSql();
+    withParams(*dm->qmasuk, {{"petugasid", userId},
+                             {"password", password},
+                             {"workstation", QSysInfo::machineHostName()},
+                             {"cabang", branch},
+                             {"sambung", again ? 1 : 0}})
+        .execSql();
 }
 
 // A connection made afresh (the link was lost, the server restarted, a cluster's node left)
@@ -64,61 +70,49 @@ void login(const QString& userId, const QString& password, const QString& branch
 void logout() {
     Connection::instance().setAfterConnect({});
     held = Held();
-    Query& q = *dm->qkeluar;
-    q.close();
-    q.prepare();
-    q.execSql();
+    withParams(*dm->qkeluar, {}).execSql();
 }
 
 void changePassword(const QString& oldPassword, const QString& newPassword) {
-    Query& q = *dm->qgantipassword;
-    q.close();
-    q.prepare();
-    q.setParam("lama", oldPassword);
-    q.setParam("baru", newPassword);
-    q.execSql();
+    withParams(*dm->qgantipassword, {{"lama", oldPassword}, {"baru", newPassword}}).execSql();
     // A login again must use the password the server now holds.
     held.password = newPassword;
 }
 
 void overrideBranch(const QString& branch) {
-    Query& q = *dm->qgantiCabang;
-    q.close();
-    q.prepare();
-    q.setParam("cabang", branch);
-    q.execSql();
+    withParams(*dm->qgantiCabang, {{"cabang", branch}}).execSql();
     held.branch = branch;
 }
 
-void authorize(const QString& id) {
-    Query& q = *dm->qotorisasi;
+void record(const QString& action, const QString& object, const QString& details) {
+    withParams(*dm->qjejak, {{"aksi", action}, {"objek", object}, {"rincian", details}}).execSql();
+}
+
+QVariant changeRow(const QString& action, const QString& table, const QVariant& key,
+                   const QVariant& values) {
+    Query& q = withParams(*dm->qubahtabel,
+                          {{"aksi", action}, {"tabel", table}, {"kunci", key}, {"nilai", values}});
+    q.open();
+    const QVariant row = q.isEmpty() ? QVariant() : q.fieldByName("kunci").value();
     q.close();
-    q.prepare();
-    q.setParam("id", id);
-    q.execSql();
+    return row;
+}
+
+void authorize(const QString& id) {
+    withParams(*dm->qotorisasi, {{"id", id}}).execSql();
 }
 
 // Calls a routine that claims a period with a token of its own; after a lost link, `landed`
 // reads the period's token back.
 void callClaiming(Query& call, const QVariantMap& values, Query& claim, const QVariantMap& key) {
     const QString token = QUuid::createUuid().toString(QUuid::Id128);
-    auto setParams = [](Query& q, const QVariantMap& params) {
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.setParam(it.key(), it.value());
-    };
     Connection::instance().callSaved(
         [&] {
-            call.close();
-            call.prepare();
-            setParams(call, values);
-            call.setParam("token", token);
+            withParams(call, values).setParam("token", token);
             call.execSql();
         },
         [&] {
-            claim.close();
-            claim.prepare();
-            setParams(claim, key);
-            claim.open();
+            withParams(claim, key).open();
             return !claim.isEmpty() && !claim.fieldByName("token").isNull() &&
                    claim.fieldByName("token").asString() == token;
         });

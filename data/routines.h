@@ -34,6 +34,8 @@ enum Refusal {
     LineWithoutAccount = 45023,
     PassbookMoved = 45024,
     PassbookStateRefused = 45025,
+    NotAGridColumn = 45026,
+    RowGone = 45027,
 };
 
 // Server errors that say the database lacks the client's tables or routines, or the rights
@@ -49,6 +51,14 @@ void logout();
 void changePassword(const QString& oldPassword, const QString& newPassword);
 // The session's working branch; refused without the consolidation right.
 void overrideBranch(const QString& branch);
+// A trail row of one of the client's own commands (audit.h), stamped by the server; inside the
+// command's transaction when one is open.
+void record(const QString& action, const QString& object, const QString& details);
+// Adds (`action` audit::gridInsert, no key), changes (audit::gridChange) or deletes
+// (audit::gridDelete, no values) a row of a grid's table, with its trail row. `values` is a JSON
+// object of the typed columns. Gives the row's key afterwards (none after a delete).
+QVariant changeRow(const QString& action, const QString& table, const QVariant& key,
+                   const QVariant& values);
 // Stamps a transaction waiting at the session's branch with the staff member logged in.
 void authorize(const QString& id);
 // The month-end of `month` over the runs the officer saw (invalid or NULL: none), for the list

@@ -3,95 +3,163 @@
 #include "core/dataerror.h"
 #include "core/formats.h"
 #include "data/audit.h"
-#include "data/column.h"
 #include "data/connection.h"
+#include "data/query.h"
+#include "data/routines.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QSqlField>
 #include <QSqlIndex>
-#include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+TableModel::TableModel(const QSqlRecord& fields, Query* rows, QObject* parent)
+    : QAbstractTableModel(parent), m_fields(fields), m_read(rows) {
+    for (int i = 0; i < fields.count(); ++i)
+        m_types << fieldTypeOf(fields.field(i).metaType());
+    m_places.resize(rows->recordCount());
+    for (int i = 0; i < rows->recordCount(); ++i)
+        m_places[i] = i;
+}
+
+int TableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_places.size());
+}
+
+int TableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_fields.count();
+}
+
+QVariant TableModel::stored(int row, int column) const {
+    const int place = m_places[row];
+    const int read = m_read->recordCount();
+    if (place >= read)
+        return m_own[place - read].value(column);
+    return m_read->column(column).value(place);
+}
+
+bool TableModel::isDirty() const {
+    return m_edited >= 0 && (m_new || m_isTyped.count(true) > 0);
+}
+
+bool TableModel::isDirty(const QModelIndex& index) const {
+    return index.isValid() && index.row() == m_edited && m_isTyped.testBit(index.column());
+}
+
+QVariant TableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const FieldType type = m_types.value(index.column(), FieldType::Text);
+    if (role == Qt::TextAlignmentRole) {
+        const bool number = type == FieldType::Integer || type == FieldType::Float;
+        return QVariant::fromValue((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    const bool typed = index.row() == m_edited && m_isTyped.testBit(index.column());
+    const QVariant value = typed ? m_typed[index.column()] : stored(index.row(), index.column());
+    // Typed text shows as typed; typed numbers are numbers by now.
+    if (role != Qt::DisplayRole || value.isNull() ||
+        (typed && value.typeId() == QMetaType::QString))
+        return value;
+    switch (type) {
+    case FieldType::Float:
+        return core::floatToStr(value.toDouble());
+    case FieldType::DateTime:
+        return core::dateTimeToStr(value.toDateTime());
+    case FieldType::Date:
+        return core::formatShortDate(value.toDate());
+    default:
+        return value;
+    }
+}
+
+QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return m_fields.fieldName(section);
+    return section == m_edited && m_new ? QStringLiteral("*") : QString::number(section + 1);
+}
+
+Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable
+                           : Qt::NoItemFlags;
+}
+
+bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || (m_edited >= 0 && index.row() != m_edited))
+        return false;
+    if (m_edited < 0) {
+        m_edited = index.row();
+        m_typed = QVariantList(m_fields.count());
+        m_isTyped = QBitArray(m_fields.count());
+    }
+    m_typed[index.column()] = value;
+    m_isTyped.setBit(index.column());
+    emit dataChanged(index, index);
+    return true;
+}
+
+void TableModel::insertNew(int row) {
+    beginInsertRows({}, row, row);
+    m_own.push_back(QVariantList(m_fields.count()));
+    m_places.insert(m_places.begin() + row, m_read->recordCount() + int(m_own.size()) - 1);
+    endInsertRows();
+    m_edited = row;
+    m_new = true;
+    m_typed = QVariantList(m_fields.count());
+    m_isTyped = QBitArray(m_fields.count());
+    emit headerDataChanged(Qt::Vertical, row, row);
+}
+
+void TableModel::revert() {
+    const int row = std::exchange(m_edited, -1);
+    m_isTyped.fill(false);
+    if (row < 0)
+        return;
+    if (std::exchange(m_new, false)) {
+        beginRemoveRows({}, row, row);
+        m_places.erase(m_places.begin() + row);
+        endRemoveRows();
+        return;
+    }
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void TableModel::replaceRow(int row, const QVariantList& values) {
+    m_own.push_back(values);
+    m_places[row] = m_read->recordCount() + int(m_own.size()) - 1;
+    m_edited = -1;
+    m_new = false;
+    m_isTyped.fill(false);
+    emit headerDataChanged(Qt::Vertical, row, row);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void TableModel::clear() {
+    beginResetModel();
+    m_fields = QSqlRecord();
+    m_types.clear();
+    m_places.clear();
+    m_own.clear();
+    m_edited = -1;
+    m_new = false;
+    endResetModel();
+}
+
+void TableModel::removeStored(int row) {
+    beginRemoveRows({}, row, row);
+    m_places.erase(m_places.begin() + row);
+    if (m_edited > row)
+        --m_edited;
+    endRemoveRows();
+}
+
 namespace {
-
-// Stored values read as the program shows them everywhere, and so do numbers typed but not yet
-// written; other text typed but not yet written shows exactly as typed.
-class LiveModel : public QSqlTableModel {
-  public:
-    LiveModel(QObject* parent, const QSqlDatabase& db) : QSqlTableModel(parent, db) {}
-
-    void readTypes() {
-        m_types.clear();
-        const QSqlRecord fields = record();
-        for (int i = 0; i < fields.count(); ++i)
-            m_types << fieldTypeOf(fields.field(i).metaType());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        const FieldType type = m_types.value(index.column(), FieldType::Text);
-        if (role == Qt::TextAlignmentRole && index.isValid()) {
-            const bool number = type == FieldType::Integer || type == FieldType::Float;
-            return QVariant::fromValue((number ? Qt::AlignRight : Qt::AlignLeft) |
-                                       Qt::AlignVCenter);
-        }
-        const QVariant value = QSqlTableModel::data(index, role);
-        // Typed text shows as typed; typed numbers are numbers by now.
-        if (role != Qt::DisplayRole || value.isNull() ||
-            (isDirty(index) && value.typeId() == QMetaType::QString))
-            return value;
-        switch (type) {
-        case FieldType::Float:
-            return core::floatToStr(value.toDouble());
-        case FieldType::DateTime:
-            return core::dateTimeToStr(value.toDateTime());
-        case FieldType::Date:
-            return core::formatShortDate(value.toDate());
-        default:
-            return value;
-        }
-    }
-
-    // The row whose changes are not yet written (one at a time), or -1.
-    int editedRow = -1;
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (!QSqlTableModel::setData(index, value, role))
-            return false;
-        editedRow = index.row();
-        return true;
-    }
-
-    // A value of a row as it stands on the server, whatever was typed over it since.
-    QVariant stored(int row, int column) const {
-        return QSqlQueryModel::data(index(row, column), Qt::EditRole);
-    }
-
-  private:
-    QList<FieldType> m_types;
-};
-
-// A value as the audit trail writes it: locale-free, "NULL" for no value.
-QString trailValue(const QVariant& value) {
-    if (value.isNull())
-        return QStringLiteral("NULL");
-    if (value.typeId() == QMetaType::Double)
-        return audit::amount(value.toDouble());
-    return value.toString();
-}
-
-LiveModel& live(QSqlTableModel* model) {
-    return *static_cast<LiveModel*>(model);
-}
-
-// "column=value" for each of the columns of a row, as stored.
-QString storedValues(const LiveModel& model, int row) {
-    QStringList values;
-    for (int c = 0; c < model.columnCount(); ++c)
-        values << model.record().fieldName(c) + QLatin1Char('=') + trailValue(model.stored(row, c));
-    return values.join(QStringLiteral("; "));
-}
 
 [[noreturn]] void refuse(const QString& text) {
     throw DataError(text);
@@ -212,34 +280,45 @@ QVariant typedText(const QSqlField& field, const QString& typed) {
     return typed;
 }
 
+// A typed value as the routine takes it: text, null for no value. Decimals are written with
+// the column's places, so that no binary fraction reaches the server.
+QJsonValue jsonValue(const QVariant& value, const QSqlField& field) {
+    if (value.isNull())
+        return QJsonValue::Null;
+    if (value.typeId() == QMetaType::Double) {
+        const int scale = field.precision();
+        return scale >= 0 && scale < 31 ? QString::number(value.toDouble(), 'f', scale)
+                                        : QString::number(value.toDouble(), 'g', 17);
+    }
+    return value.toString();
+}
+
 } // namespace
 
 Table::Table(const QString& name, const QString& tableName, QObject* parent)
-    : QObject(parent), m_tableName(tableName) {
+    : QObject(parent), m_tableName(tableName), m_rows(new Query(name, this)),
+      m_row(new Query(name + QStringLiteral("Baris"), this)) {
     setObjectName(name);
-}
-
-void Table::fail() {
-    Connection::instance().fail(m_model->lastError());
+    m_rows->setSql({QStringLiteral("select * from ") + tableName});
 }
 
 void Table::open() {
     if (m_open)
         return;
+    m_rows->close();
+    m_rows->open();
+    // The columns' types and widths, for typed values; the key, to save and read back a row.
+    QSqlDatabase db = Connection::instance().database();
+    const QSqlRecord fields = db.record(m_tableName);
+    m_keyField = db.primaryIndex(m_tableName).fieldName(0);
+    if (fields.count() != m_rows->fieldCount() || m_keyField.isEmpty())
+        throw DataError(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(m_tableName));
+    m_row->setSql(
+        {QStringLiteral("select * from %1 where %2 = :kunci").arg(m_tableName, m_keyField)});
     // A fresh model per opening: nothing of an earlier connection is kept.
-    auto* model = new LiveModel(this, Connection::instance().database());
-    model->setTable(m_tableName);
-    model->setEditStrategy(QSqlTableModel::OnRowChange);
-    if (!model->select()) {
-        const QSqlError error = model->lastError();
-        delete model;
-        Connection::instance().fail(error);
-    }
-    model->readTypes();
-    QSqlTableModel* old = m_model;
-    m_model = model;
+    TableModel* old = m_model;
+    m_model = new TableModel(fields, m_rows, this);
     m_open = true;
-    m_inserted = -1;
     emit opened();
     delete old;
 }
@@ -247,9 +326,9 @@ void Table::open() {
 void Table::close() {
     if (!m_open)
         return;
-    m_model->clear();
     m_open = false;
-    m_inserted = -1;
+    m_model->clear();
+    m_rows->close();
     emit closed();
 }
 
@@ -281,73 +360,50 @@ bool Table::isModified() const {
     return m_open && m_model->isDirty();
 }
 
+QVariant Table::keyOf(int row) const {
+    return m_model->stored(row, m_model->fieldIndex(m_keyField));
+}
+
+void Table::readBack(int row, const QVariant& key) {
+    m_row->close();
+    m_row->setParam("kunci", key);
+    m_row->open();
+    // A row the server no longer holds (deleted at once by another workstation) stays as saved
+    // until the table is read again.
+    if (m_row->isEmpty()) {
+        m_model->revert();
+        return;
+    }
+    QVariantList values;
+    for (int c = 0; c < m_row->fieldCount(); ++c)
+        values << m_row->field(c).value();
+    m_model->replaceRow(row, values);
+}
+
 void Table::post() {
     if (!isModified())
         return;
-    if (m_inserted >= 0) {
-        const QSqlRecord typed = m_model->record(m_inserted);
-        bool empty = true;
-        for (int i = 0; i < typed.count(); ++i)
-            empty = empty && !typed.isGenerated(i);
-        if (empty) {
-            cancel();
-            return;
-        }
+    const int row = m_model->editedRow();
+    QJsonObject values;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (m_model->isDirty(m_model->index(row, c)))
+            values.insert(m_model->record().fieldName(c),
+                          jsonValue(m_model->data(m_model->index(row, c), Qt::EditRole),
+                                    m_model->record().field(c)));
+    if (values.isEmpty()) {
+        cancel();
+        return;
     }
-    // What the trail keeps of the write, taken before the model forgets the stored values.
-    LiveModel& model = live(m_model);
-    QString action;
-    QString object = m_tableName;
-    QStringList details;
-    if (m_inserted >= 0) {
-        action = audit::gridInsert;
-        const QSqlRecord typed = m_model->record(m_inserted);
-        for (int c = 0; c < typed.count(); ++c)
-            if (typed.isGenerated(c))
-                details << typed.fieldName(c) + QLatin1Char('=') + trailValue(typed.value(c));
-    } else if (model.editedRow >= 0) {
-        const int row = model.editedRow;
-        action = audit::gridChange;
-        object += QLatin1Char(' ') + rowKey(row);
-        for (int c = 0; c < m_model->columnCount(); ++c)
-            if (m_model->isDirty(m_model->index(row, c)))
-                details << QStringLiteral("%1: %2 -> %3")
-                               .arg(
-                                   m_model->record().fieldName(c), trailValue(model.stored(row, c)),
-                                   trailValue(m_model->data(m_model->index(row, c), Qt::EditRole)));
-    }
-    // The row and its trail row are written together or not at all.
-    Connection& connection = Connection::instance();
-    connection.transaction();
-    try {
-        if (!m_model->submitAll())
-            fail();
-        if (!action.isEmpty())
-            audit::record(action, object, details.join(QStringLiteral("; ")));
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
-    m_inserted = -1;
-    model.editedRow = -1;
-}
-
-QString Table::rowKey(int row) const {
-    const QSqlIndex key = m_model->primaryKey();
-    QStringList values;
-    for (int i = 0; i < key.count(); ++i)
-        values << key.fieldName(i) + QLatin1Char('=') +
-                      trailValue(live(m_model).stored(row, m_model->fieldIndex(key.fieldName(i))));
-    return values.join(QStringLiteral("; "));
+    const bool added = m_model->isNew();
+    const QVariant key = routines::changeRow(
+        added ? audit::gridInsert : audit::gridChange, m_tableName, added ? QVariant() : keyOf(row),
+        QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact)));
+    readBack(row, key);
 }
 
 void Table::cancel() {
-    if (!m_open)
-        return;
-    m_model->revertAll();
-    m_inserted = -1;
-    live(m_model).editedRow = -1;
+    if (m_open)
+        m_model->revert();
 }
 
 void Table::insert(int row) {
@@ -355,45 +411,21 @@ void Table::insert(int row) {
     if (!m_open)
         return;
     post();
-    if (!m_model->insertRow(row))
-        fail();
-    m_inserted = row;
+    m_model->insertNew(row);
 }
 
 void Table::remove(int row) {
     if (!m_open)
         return;
-    if (row == m_inserted) {
+    if (row == m_model->editedRow()) {
+        const bool added = m_model->isNew();
         cancel();
-        return;
+        if (added)
+            return;
     }
-    bool typed = false;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        typed = typed || m_model->isDirty(m_model->index(row, c));
-    // Writing another row may drop an empty new row above this one: follow the row.
+    // Saving another row may drop an empty new row above this one: follow the row.
     const QPersistentModelIndex target = m_model->index(row, 0);
-    if (typed)
-        m_model->revertRow(row);
-    else
-        post();
-    const QString object = m_tableName + QLatin1Char(' ') + rowKey(target.row());
-    const QString details = storedValues(live(m_model), target.row());
-    // The delete and its trail row are written together or not at all.
-    Connection& connection = Connection::instance();
-    connection.transaction();
-    try {
-        if (!m_model->removeRow(target.row())) {
-            const QSqlError error = m_model->lastError();
-            m_model->revertRow(target.row());
-            connection.fail(error);
-        }
-        audit::record(audit::gridDelete, object, details);
-        connection.commit();
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
-    // The model keeps a blank row in place of a deleted one until it reads the table again.
-    if (!m_model->select())
-        fail();
+    post();
+    routines::changeRow(audit::gridDelete, m_tableName, keyOf(target.row()), QVariant());
+    m_model->removeStored(target.row());
 }

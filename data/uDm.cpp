@@ -173,6 +173,7 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qgantiCabang = query("qgantiCabang", {"call tab_ganti_cabang(:cabang)"});
     qjejak = query("qjejak", {"call tab_catat(:aksi, :objek, :rincian)"});
     qotorisasi = query("qotorisasi", {"call tab_otorisasi(:id)"});
+    qubahtabel = query("qubahtabel", {"call tab_ubah_tabel(:aksi, :tabel, :kunci, :nilai)"});
     qpostingharian = query("qpostingharian",
                            {"call tab_posting(:cabang, :hari, :jalan, :baris, :debet, :kredit, "
                             ":token)"});

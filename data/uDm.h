@@ -40,6 +40,7 @@ class Tdm : public QObject {
     Query* qjejak;            // one row of the audit trail, stamped by the server
     Query* qjejakaudit;       // the audit trail of a range of days, of one action or every one
     Query* qotorisasi;        // the authorization routine
+    Query* qubahtabel;        // the routine that saves a row of the product or account grid
     Query* qaplikasibunga;    // the month-end routine
     Query* qpostingharian;    // the posting routine
     Query* qposisibukuPindah; // moves a passbook's state on

@@ -1,5 +1,6 @@
 -- The rights of a workstation that logs in with the role tabungan_client instead of root: it
--- reads what the client reads and writes only what the client writes, in this one database.
+-- reads what the client reads and writes nothing but through the routines of routines.sql,
+-- which check who is logged in, in this one database.
 -- No DROP, no ALTER, no GRANT, no other database. Run it in the bank's database after
 -- upgrade.sql and routines.sql:
 --   mariadb bpr < data/sql/grants.sql
@@ -14,21 +15,28 @@ GRANT SELECT, UPDATE (password) ON petugas TO tabungan_client;
 REVOKE SELECT, UPDATE (password) ON petugas FROM tabungan_client;
 GRANT SELECT (petugasid, bagian, konsolidasi, nama) ON petugas TO tabungan_client;
 GRANT SELECT ON pin TO tabungan_client;
--- The product and account grids edit rows in place: change, insert, delete. The account grid
--- neither shows nor writes the balance and the key: a balance changes only through trantab
--- and its trigger, and a new account starts at 0 with a key from the server.
+-- The product and account grids save a row through tab_ubah_tabel, which checks the
+-- consolidation right and writes the trail row with it; the workstation only reads the tables.
+-- What an older set-up gave is taken back (granted first so that the revoke finds it on a new
+-- database too): the writes of protab, the whole-table writes of tabungan, then its columns.
 GRANT SELECT, INSERT, UPDATE, DELETE ON protab TO tabungan_client;
--- A database set up before held INSERT and UPDATE on the whole table: taken back (granted first
--- so that the revoke finds them on a new database too) before the columns are granted.
-GRANT INSERT, UPDATE ON tabungan TO tabungan_client;
-REVOKE INSERT, UPDATE ON tabungan FROM tabungan_client;
-GRANT SELECT,
-      INSERT (Tanggal, ProdukID, Cabang, rekening, PinID, SetoranAwal, SumberDana, TglTutup,
+REVOKE INSERT, UPDATE, DELETE ON protab FROM tabungan_client;
+GRANT SELECT, INSERT, UPDATE, DELETE ON tabungan TO tabungan_client;
+REVOKE INSERT, UPDATE, DELETE ON tabungan FROM tabungan_client;
+GRANT INSERT (Tanggal, ProdukID, Cabang, rekening, PinID, SetoranAwal, SumberDana, TglTutup,
               Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi),
       UPDATE (Tanggal, ProdukID, Cabang, rekening, PinID, SetoranAwal, SumberDana, TglTutup,
-              Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi),
-      DELETE
+              Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi)
     ON tabungan TO tabungan_client;
+REVOKE INSERT (Tanggal, ProdukID, Cabang, rekening, PinID, SetoranAwal, SumberDana, TglTutup,
+               Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi),
+       UPDATE (Tanggal, ProdukID, Cabang, rekening, PinID, SetoranAwal, SumberDana, TglTutup,
+               Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi)
+    ON tabungan FROM tabungan_client;
+-- No table of its own in the database, temporary or locked: a temporary table of the caller's
+-- named like a table a routine reads is what the routine would read instead.
+GRANT CREATE TEMPORARY TABLES, LOCK TABLES ON * TO tabungan_client;
+REVOKE CREATE TEMPORARY TABLES, LOCK TABLES ON * FROM tabungan_client;
 -- The transactions are read only: the month-end rows are written by tab_aplikasi_bunga and the
 -- authorization marker by tab_otorisasi, so no balance can be written by hand. What an older
 -- set-up gave is taken back.
@@ -79,6 +87,7 @@ GRANT EXECUTE ON PROCEDURE tab_otorisasi TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_aplikasi_bunga TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_posting TO tabungan_client;
 GRANT EXECUTE ON PROCEDURE tab_posisi_buku TO tabungan_client;
+GRANT EXECUTE ON PROCEDURE tab_ubah_tabel TO tabungan_client;
 -- The passbook's state is read here and moved by tab_posisi_buku alone (taken back from older
 -- set-ups).
 GRANT SELECT,
@@ -99,14 +108,19 @@ GRANT SELECT, INSERT ON jejakaudit TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, UPDATE (Otorisasi),
       INSERT (tanggal, Cabang, rekening, sandi, debet, kredit, saldo, SumberDana, petugasid)
     ON trantab TO 'tabungan_rutin'@'localhost';
-GRANT SELECT ON tabungan TO 'tabungan_rutin'@'localhost';
 GRANT SELECT ON vnomitab TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT, UPDATE ON aplikasibunga TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT, UPDATE ON postingharian TO 'tabungan_rutin'@'localhost';
 GRANT SELECT, INSERT, UPDATE ON posisibuku TO 'tabungan_rutin'@'localhost';
 GRANT INSERT (cabang, kode, nobukti, sumber, uraian, debet, kredit, saldo, petugasid, keterangan)
     ON harian TO 'tabungan_rutin'@'localhost';
-GRANT SELECT ON protab TO 'tabungan_rutin'@'localhost';
+GRANT SELECT, INSERT, UPDATE, DELETE ON protab TO 'tabungan_rutin'@'localhost';
+GRANT SELECT, DELETE,
+      INSERT (Tanggal, ProdukID, Cabang, rekening, PinID, SetoranAwal, SumberDana, TglTutup,
+              Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi),
+      UPDATE (Tanggal, ProdukID, Cabang, rekening, PinID, SetoranAwal, SumberDana, TglTutup,
+              Blokir, Alasan, BatasBlokir, Memo, PetugasID, Otorisasi, TanggallOtorisasi)
+    ON tabungan TO 'tabungan_rutin'@'localhost';
 GRANT SELECT ON rekkas TO 'tabungan_rutin'@'localhost';
 GRANT SELECT ON refak TO 'tabungan_rutin'@'localhost';
 -- The month-end and the posting make their rows in a temporary table of their session first.
@@ -118,6 +132,10 @@ GRANT EXECUTE ON FUNCTION tab_jumlah TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_genap TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_sidik TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_nama_bulan TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_kolom_grid TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_angka TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_teks_kolom TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON FUNCTION tab_rincian_baris TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_tolak TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_tanpa_transaksi TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_sesi TO 'tabungan_rutin'@'localhost';
@@ -134,3 +152,4 @@ GRANT EXECUTE ON PROCEDURE tab_otorisasi TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_aplikasi_bunga TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_posting TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON PROCEDURE tab_posisi_buku TO 'tabungan_rutin'@'localhost';
+GRANT EXECUTE ON PROCEDURE tab_ubah_tabel TO 'tabungan_rutin'@'localhost';

@@ -27,6 +27,7 @@
 --   45021 the recap of another branch than the session's
 --   45023 a recap line without its ledger account
 --   45024 a passbook moved elsewhere       45025 a passbook state that cannot be
+--   45026 a table or column no grid writes 45027 a grid's row deleted meanwhile
 
 CREATE USER IF NOT EXISTS 'tabungan_rutin'@'localhost' IDENTIFIED VIA unix_socket ACCOUNT LOCK;
 
@@ -80,6 +81,8 @@ BEGIN
         WHEN 45023 THEN 'Rekap memuat baris tanpa kode perkiraan. Tidak ada yang ditulis.'
         WHEN 45024 THEN 'Posisi buku tabungan ini baru saja diubah di workstation lain.'
         WHEN 45025 THEN CONCAT('Posisi buku tabungan ', p_isi, ' tidak sah: tidak ada yang ditulis.')
+        WHEN 45026 THEN CONCAT('Tabel atau kolom ', p_isi, ' tidak diubah dari workstation.')
+        WHEN 45027 THEN 'Data ini sudah tidak ada: dihapus di workstation lain.'
         ELSE p_isi END;
     SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = p_kode, MESSAGE_TEXT = v_teks;
 END//
@@ -350,10 +353,9 @@ BEGIN
     END;
 END//
 
--- A trail row of the client's own commands, stamped with the session's staff ID, working
--- branch and workstation and the server's time. It joins the caller's transaction where one
--- is open, so that the row commits or rolls back with what it records; the access actions
--- are written by the routines above alone.
+-- A trail row of the client's own commands outside the database (a print, a PDF, a
+-- spreadsheet), stamped with the session's staff ID, working branch and workstation and the
+-- server's time; the rows of the database's writes are written by their routines alone.
 CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_catat(
     IN p_aksi VARCHAR(30), IN p_objek TEXT, IN p_rincian TEXT)
     MODIFIES SQL DATA SQL SECURITY DEFINER
@@ -362,8 +364,8 @@ BEGIN
     DECLARE v_konsolidasi VARCHAR(10);
     DECLARE v_cabang VARCHAR(100);
     DECLARE v_workstation VARCHAR(64);
-    IF p_aksi IS NULL OR p_aksi NOT IN ('TAMBAH DATA', 'UBAH DATA', 'HAPUS DATA', 'CETAK SAMPUL',
-                                         'CETAK LAPORAN', 'SIMPAN PDF', 'SIMPAN EXCEL') THEN
+    IF p_aksi IS NULL OR p_aksi NOT IN ('CETAK SAMPUL', 'CETAK LAPORAN', 'SIMPAN PDF',
+                                         'SIMPAN EXCEL') THEN
         CALL tab_tolak(45012, NULL);
     END IF;
     CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
@@ -829,6 +831,183 @@ BEGIN
      WHERE waktu >= p_dari AND waktu < p_sampai + INTERVAL 1 DAY
        AND (p_aksi = '' OR aksi = p_aksi)
      ORDER BY jejakaudit.waktu, id;
+END//
+
+-- The columns the product and account grids write, as the tables spell them; NULL for a table
+-- no grid writes. The account's key and its balance are not among them: a new account gets
+-- its key from the server and starts at 0, and a balance changes only through trantab.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_kolom_grid(
+    p_tabel VARCHAR(20))
+    RETURNS VARCHAR(300) CHARACTER SET utf8mb4 DETERMINISTIC NO SQL SQL SECURITY DEFINER
+    RETURN CASE CAST(p_tabel AS BINARY)
+        WHEN 'protab' THEN CONCAT('ProdukID,cabang,NamaProduk,Keterangan,SukuBunga,Adm,',
+                                  'caraperhitungan,MinimalBunga,rekbb,rekbunga,rekadm,rekpajak')
+        WHEN 'tabungan' THEN CONCAT('Tanggal,ProdukID,Cabang,rekening,PinID,SetoranAwal,',
+                                    'SumberDana,TglTutup,Blokir,Alasan,BatasBlokir,Memo,',
+                                    'PetugasID,Otorisasi,TanggallOtorisasi')
+        END//
+
+-- A number as a trail row shows it: without the zeros after its last decimal.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_angka(p_teks TEXT)
+    RETURNS TEXT CHARACTER SET utf8mb4 DETERMINISTIC NO SQL SQL SECURITY DEFINER
+    RETURN IF(LOCATE('.', p_teks) > 0 AND LOCATE('e', p_teks) = 0,
+              TRIM(TRAILING '.' FROM TRIM(TRAILING '0' FROM p_teks)), p_teks)//
+
+-- The key and the expression of a column's value for a JSON object of a row as a trail row
+-- shows it: NULL as "NULL", an amount without the zeros after its last decimal.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_teks_kolom(
+    p_kolom VARCHAR(64))
+    RETURNS TEXT CHARACTER SET utf8mb4 DETERMINISTIC NO SQL SQL SECURITY DEFINER
+    RETURN CONCAT('''', p_kolom, ''', IFNULL(',
+                  IF(p_kolom IN ('SukuBunga', 'Adm', 'SetoranAwal', 'BatasBlokir', 'saldo'),
+                     CONCAT('tab_angka(CAST(', p_kolom, ' AS CHAR))'),
+                     CONCAT('CAST(', p_kolom, ' AS CHAR)')), ', ''NULL'')')//
+
+-- "column: before -> after" (a change) or "column=value" (else) for each of the columns
+-- `p_daftar`, from the JSON objects of the row's values as text.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_rincian_baris(
+    p_daftar TEXT, p_lama LONGTEXT, p_baru LONGTEXT)
+    RETURNS TEXT CHARACTER SET utf8mb4 DETERMINISTIC NO SQL SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_rincian TEXT DEFAULT '';
+    DECLARE v_nama VARCHAR(64);
+    DECLARE i INT DEFAULT 1;
+    WHILE i <= LENGTH(p_daftar) - LENGTH(REPLACE(p_daftar, ',', '')) + 1 DO
+        SET v_nama = SUBSTRING_INDEX(SUBSTRING_INDEX(p_daftar, ',', i), ',', -1);
+        SET v_rincian = CONCAT(v_rincian, IF(i > 1, '; ', ''), v_nama,
+                               IF(p_lama IS NULL OR p_baru IS NULL,
+                                  CONCAT('=', JSON_VALUE(IFNULL(p_lama, p_baru),
+                                                         CONCAT('$.', v_nama))),
+                                  CONCAT(': ', JSON_VALUE(p_lama, CONCAT('$.', v_nama)), ' -> ',
+                                         JSON_VALUE(p_baru, CONCAT('$.', v_nama)))));
+        SET i = i + 1;
+    END WHILE;
+    RETURN v_rincian;
+END//
+
+-- A row of the product or the account grid added ('TAMBAH DATA'), changed ('UBAH DATA') or
+-- deleted ('HAPUS DATA') with its trail row, by a staff member with the consolidation right
+-- (only they reach the grids). `p_kunci` is the row's key as stored (none for a new row);
+-- `p_nilai` a JSON object of the columns typed, named as the table spells them, each value as
+-- text or a number, null for no value (none for a delete). Gives the row's key afterwards as
+-- one row (`kunci`), for the grid to read the row back.
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_ubah_tabel(
+    IN p_aksi VARCHAR(30), IN p_tabel VARCHAR(20), IN p_kunci VARCHAR(30), IN p_nilai LONGTEXT)
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    DECLARE v_kolom VARCHAR(300) DEFAULT tab_kolom_grid(p_tabel);
+    DECLARE v_tabel VARCHAR(20) DEFAULT IF(CAST(p_tabel AS BINARY) = 'protab', 'protab', 'tabungan');
+    DECLARE v_kunci VARCHAR(20) DEFAULT IF(CAST(p_tabel AS BINARY) = 'protab', 'ProdukID', 'Id');
+    DECLARE v_baru VARCHAR(30) DEFAULT p_kunci;
+    DECLARE v_nama VARCHAR(64);
+    DECLARE v_daftar TEXT DEFAULT '';
+    DECLARE v_set TEXT DEFAULT '';
+    DECLARE v_isi TEXT DEFAULT '';
+    DECLARE v_teks TEXT DEFAULT '';
+    DECLARE i INT DEFAULT 0;
+    CALL tab_tanpa_transaksi();
+    -- The statements below are made of these tables' and columns' names alone, as the tables
+    -- spell them; the values go in as JSON.
+    IF v_kolom IS NULL OR p_aksi IS NULL
+       OR p_aksi NOT IN ('TAMBAH DATA', 'UBAH DATA', 'HAPUS DATA')
+       OR (p_aksi = 'TAMBAH DATA') = (p_kunci IS NOT NULL)
+       OR (p_aksi = 'HAPUS DATA') = (p_nilai IS NOT NULL)
+       OR (p_nilai IS NOT NULL AND NOT IFNULL(JSON_TYPE(p_nilai) = 'OBJECT'
+                                              AND JSON_LENGTH(p_nilai) > 0, FALSE)) THEN
+        CALL tab_tolak(45026, IFNULL(p_tabel, ''));
+    END IF;
+    WHILE i < IFNULL(JSON_LENGTH(p_nilai), 0) DO
+        SET v_nama = JSON_VALUE(JSON_KEYS(p_nilai), CONCAT('$[', i, ']'));
+        IF IFNULL(FIND_IN_SET(v_nama, v_kolom), 0) = 0
+           OR CAST(v_nama AS BINARY) <> CAST(SUBSTRING_INDEX(SUBSTRING_INDEX(
+                  v_kolom, ',', FIND_IN_SET(v_nama, v_kolom)), ',', -1) AS BINARY) THEN
+            CALL tab_tolak(45026, CONCAT(p_tabel, '.', IFNULL(v_nama, '')));
+        END IF;
+        SET i = i + 1;
+    END WHILE;
+    -- The typed columns in the table's order.
+    SET i = 1;
+    WHILE p_nilai IS NOT NULL AND i <= LENGTH(v_kolom) - LENGTH(REPLACE(v_kolom, ',', '')) + 1 DO
+        SET v_nama = SUBSTRING_INDEX(SUBSTRING_INDEX(v_kolom, ',', i), ',', -1);
+        IF JSON_EXISTS(p_nilai, CONCAT('$.', v_nama)) THEN
+            SET v_daftar = CONCAT(v_daftar, IF(v_daftar = '', '', ','), v_nama),
+                v_set = CONCAT(v_set, IF(v_set = '', '', ', '), v_nama,
+                               ' = JSON_VALUE(@tab_nilai, ''$.', v_nama, ''')'),
+                v_isi = CONCAT(v_isi, IF(v_isi = '', '', ', '), 'JSON_VALUE(@tab_nilai, ''$.',
+                               v_nama, ''')'),
+                v_teks = CONCAT(v_teks, IF(v_teks = '', '', ', '), tab_teks_kolom(v_nama));
+            IF v_nama = v_kunci THEN
+                SET v_baru = JSON_VALUE(p_nilai, CONCAT('$.', v_nama));
+            END IF;
+        END IF;
+        SET i = i + 1;
+    END WHILE;
+    IF p_aksi = 'HAPUS DATA' THEN
+        -- A deleted row's trail keeps every value it had.
+        SET v_daftar = IF(v_tabel = 'protab', v_kolom, CONCAT('Id,', v_kolom, ',saldo')),
+            v_teks = '', i = 1;
+        WHILE i <= LENGTH(v_daftar) - LENGTH(REPLACE(v_daftar, ',', '')) + 1 DO
+            SET v_teks = CONCAT(v_teks, IF(i > 1, ', ', ''), tab_teks_kolom(
+                             SUBSTRING_INDEX(SUBSTRING_INDEX(v_daftar, ',', i), ',', -1))),
+                i = i + 1;
+        END WHILE;
+    END IF;
+    SET TRANSACTION ISOLATION LEVEL READ COMMITTED;
+    BEGIN
+        DECLARE EXIT HANDLER FOR 1205
+        BEGIN
+            ROLLBACK;
+            CALL tab_tolak(45013, NULL);
+        END;
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION
+        BEGIN
+            ROLLBACK;
+            RESIGNAL;
+        END;
+        DECLARE CONTINUE HANDLER FOR NOT FOUND BEGIN END;
+        START TRANSACTION;
+        CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+        IF NOT (CAST(v_konsolidasi AS BINARY) <=> 'YA') THEN
+            CALL tab_tolak(45010, NULL);
+        END IF;
+        SET @tab_nilai = p_nilai, @tab_kunci = p_kunci, @tab_lama = NULL, @tab_baru = NULL;
+        IF p_aksi <> 'TAMBAH DATA' THEN
+            EXECUTE IMMEDIATE CONCAT('SELECT JSON_OBJECT(', v_teks, ') INTO @tab_lama FROM ',
+                                     v_tabel, ' WHERE ', v_kunci, ' = @tab_kunci FOR UPDATE');
+            IF @tab_lama IS NULL THEN
+                CALL tab_tolak(45027, NULL);
+            END IF;
+        END IF;
+        CASE p_aksi
+        WHEN 'TAMBAH DATA' THEN
+            EXECUTE IMMEDIATE CONCAT('INSERT INTO ', v_tabel, ' (', v_daftar, ') VALUES (',
+                                     v_isi, ')');
+            IF v_tabel = 'tabungan' THEN
+                SET v_baru = LAST_INSERT_ID();
+            END IF;
+        WHEN 'UBAH DATA' THEN
+            EXECUTE IMMEDIATE CONCAT('UPDATE ', v_tabel, ' SET ', v_set, ' WHERE ', v_kunci,
+                                     ' = @tab_kunci');
+        ELSE
+            EXECUTE IMMEDIATE CONCAT('DELETE FROM ', v_tabel, ' WHERE ', v_kunci,
+                                     ' = @tab_kunci');
+            SET v_baru = NULL;
+        END CASE;
+        IF v_baru IS NOT NULL THEN
+            SET @tab_kunci = v_baru;
+            EXECUTE IMMEDIATE CONCAT('SELECT JSON_OBJECT(', v_teks, ') INTO @tab_baru FROM ',
+                                     v_tabel, ' WHERE ', v_kunci, ' = @tab_kunci');
+        END IF;
+        CALL tab_jejak(tab_waktu(), v_id, v_cabang, v_workstation, p_aksi,
+                       IF(p_kunci IS NULL, v_tabel, CONCAT(v_tabel, ' ', v_kunci, '=', p_kunci)),
+                       tab_rincian_baris(v_daftar, @tab_lama, @tab_baru));
+        COMMIT;
+    END;
+    SELECT v_baru AS kunci;
 END//
 
 DELIMITER ;

@@ -175,7 +175,7 @@ class TestMasterData : public QObject {
             << "SukuBunga"
             << "3.75" << false << "SELECT SukuBunga FROM protab WHERE ProdukID='P02'"
             << "3.75"
-            << "protab ProdukID=P02|SukuBunga: 1.50 -> 3.75";
+            << "protab ProdukID=P02|SukuBunga: 1.5 -> 3.75";
         QTest::newRow("method from the pick list")
             << "frmprotab"
             << "P01"
@@ -715,6 +715,100 @@ class TestMasterData : public QObject {
         QCOMPARE(session->db.count("protab"), 3);
         QCOMPARE(cell(grid, row, "NamaProduk").data().toString(), QString("Tabungan Pasar"));
         QVERIFY(grid->model()->flags(cell(grid, row, "NamaProduk")) & Qt::ItemIsEditable);
+    }
+
+    // The workstation's account with a MySQL client of its own: each step "CODE statement",
+    // judged by the rows and the trail afterwards.
+    void attacksAsTheWorkstationAccount_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("after"); // P01's rate, minimum and name | 1010002's
+                                            // balance, customer and Id | grid trail rows
+        const QString kabag = "0 CALL tab_masuk('KB', 'kabag123', 'ws', '101', 0)";
+        const QString untouched = "2.5000 500000 Tabungan Umum|500000.00 C2 {id}|0";
+        const QString change = "CALL tab_ubah_tabel('UBAH DATA', '%1', '%2', '%3')";
+        QTest::newRow("rates and fees set by hand")
+            << QStringList{kabag, "1142 UPDATE protab SET SukuBunga = 99, Adm = -50000"}
+            << untouched;
+        QTest::newRow("a product added by hand")
+            << QStringList{kabag, "1142 INSERT INTO protab (ProdukID) VALUES ('PX')"} << untouched;
+        QTest::newRow("an account deleted by hand")
+            << QStringList{kabag, "1142 DELETE FROM tabungan WHERE rekening = '1010002'"}
+            << untouched;
+        QTest::newRow("an account's customer set by hand")
+            << QStringList{kabag, "1142 UPDATE tabungan SET PinID = 'C9'"} << untouched;
+        QTest::newRow("a balance through the grid's routine")
+            << QStringList{kabag,
+                           "45026 " + change.arg("tabungan", "{id}", R"({"saldo": 999999999})")}
+            << untouched;
+        QTest::newRow("an account's key through the grid's routine")
+            << QStringList{kabag, "45026 " + change.arg("tabungan", "{id}", R"({"Id": 99})")}
+            << untouched;
+        QTest::newRow("SQL in a column's name")
+            << QStringList{kabag,
+                           "45026 " + change.arg("protab", "P01", R"({"SukuBunga = 99, Adm": 1})")}
+            << untouched;
+        QTest::newRow("a column spelled otherwise")
+            << QStringList{kabag, "45026 " + change.arg("protab", "P01", R"({"sukubunga": 99})")}
+            << untouched;
+        QTest::newRow("a table no grid writes")
+            << QStringList{kabag, "45026 " + change.arg("petugas", "KB", R"({"password": "x"})")}
+            << untouched;
+        QTest::newRow("a trail row of the grid written by hand")
+            << QStringList{kabag,
+                           "45012 CALL tab_catat('UBAH DATA', 'protab', 'SukuBunga: 2 -> 3')"}
+            << untouched;
+        QTest::newRow("without a login")
+            << QStringList{"45007 " + change.arg("protab", "P01", R"({"SukuBunga": 99})")}
+            << untouched;
+        QTest::newRow("without the consolidation right")
+            << QStringList{"0 CALL tab_masuk('T01', 'rahasia-T01', 'ws', '101', 0)",
+                           "45010 " + change.arg("protab", "P01", R"({"SukuBunga": 99})")}
+            << untouched;
+        QTest::newRow("inside an open transaction")
+            << QStringList{kabag, "0 START TRANSACTION",
+                           "45006 " + change.arg("protab", "P01", R"({"SukuBunga": 99})"),
+                           "0 ROLLBACK"}
+            << untouched;
+        QTest::newRow("a row deleted meanwhile")
+            << QStringList{kabag, "45027 " + change.arg("protab", "P09", R"({"SukuBunga": 99})")}
+            << untouched;
+        QTest::newRow("an account held by a teller's session")
+            << QStringList{kabag,
+                           "2:0 START TRANSACTION",
+                           "2:0 SELECT * FROM tabungan WHERE rekening = '1010002' FOR UPDATE",
+                           "0 SET SESSION innodb_lock_wait_timeout = 1",
+                           "45013 " + change.arg("tabungan", "{id}", R"({"PinID": "C9"})"),
+                           "2:0 ROLLBACK"}
+            << untouched;
+        QTest::newRow("a temporary table in place of one the routine reads")
+            << QStringList{kabag, "1044 CREATE TEMPORARY TABLE sesimasuk (x INT)",
+                           "1044 CREATE TEMPORARY TABLE protab (x INT)"}
+            << untouched;
+        QTest::newRow("a value with SQL in it is a value")
+            << QStringList{kabag, "0 " + change.arg("protab", "P01",
+                                                    R"({"NamaProduk": "x'', SukuBunga = 99 -- "})")}
+            << "2.5000 500000 x', SukuBunga = 99 -- |500000.00 C2 {id}|1";
+        QTest::newRow("the same change through the routine")
+            << QStringList{kabag, "0 " + change.arg("protab", "P01", R"({"SukuBunga": "3.25"})"),
+                           "0 " + change.arg("tabungan", "{id}", R"({"PinID": "C9"})")}
+            << "3.2500 500000 Tabungan Umum|500000.00 C9 {id}|2";
+    }
+    void attacksAsTheWorkstationAccount() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, after);
+        fixture::staff(session->db, "T01", "rahasia-T01", "TABUNGAN", "TIDAK", "Teller");
+        const QString id = server("SELECT Id FROM tabungan WHERE rekening = '1010002'");
+        for (QString& step : steps)
+            step.replace("{id}", id);
+        session->db.exec("DELETE FROM jejakaudit");
+        QCOMPARE(fixture::attack(session->db, steps), QString());
+        QCOMPARE(server("SELECT CONCAT(SukuBunga, ' ', MinimalBunga, ' ', NamaProduk) FROM protab "
+                        "WHERE ProdukID = 'P01'") +
+                     "|" +
+                     server("SELECT CONCAT(saldo, ' ', PinID, ' ', Id) FROM tabungan "
+                            "WHERE rekening = '1010002'") +
+                     "|" + server("SELECT COUNT(*) FROM jejakaudit WHERE aksi LIKE '% DATA'"),
+                 QString(after).replace("{id}", id));
     }
 
     void rowBeingEditedWrittenOnClose_data() {

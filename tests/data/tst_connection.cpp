@@ -2,6 +2,7 @@
 #include "core/dataerror.h"
 #include "core/guard.h"
 #include "data/connection.h"
+#include "data/routines.h"
 #include "data/table.h"
 #include "data/uDm.h"
 #include "tests/support/fakes.h"
@@ -398,8 +399,11 @@ class TestConnection : public QObject {
         if (dataset) {
             core::runCommand([] { sessionValue("select sleep(60)"); });
         } else {
+            // The grid saves through its routine, for the staff member logged in.
+            dm = &module;
+            fixture::serverLogin(*db, "KB", "101");
             module.tbprotab->open();
-            QSqlTableModel* model = module.tbprotab->model();
+            TableModel* model = module.tbprotab->model();
             model->setData(model->index(0, model->fieldIndex("NamaProduk")), "B");
             core::runCommand([&] { module.tbprotab->post(); });
             module.tbprotab->cancel();
@@ -409,6 +413,10 @@ class TestConnection : public QObject {
         QVERIFY2(dialogs.errors().first().contains("Lost connection"),
                  qPrintable(dialogs.errors()[0]));
         QCOMPARE(sessionValue("select 'lagi'"), QString("lagi"));
+        if (!dataset) {
+            routines::logout();
+            dm = nullptr;
+        }
     }
 };
 

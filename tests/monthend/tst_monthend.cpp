@@ -709,7 +709,7 @@ class TestMonthend : public QObject {
                                   "999999999)"}
             << untouched;
         QTest::newRow("a balance set by hand")
-            << QStringList{kabag, "1143 UPDATE tabungan SET saldo = 999999999"} << untouched;
+            << QStringList{kabag, "1142 UPDATE tabungan SET saldo = 999999999"} << untouched;
         QTest::newRow("the month claimed by hand")
             << QStringList{kabag, "1142 INSERT INTO aplikasibunga (bulan, jalan) VALUES (" + month +
                                       ", 1)"}

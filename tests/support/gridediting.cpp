@@ -6,7 +6,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlTableModel>
 #include <QTest>
 
 namespace gridediting {
