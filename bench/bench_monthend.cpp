@@ -1,4 +1,4 @@
-// Month-end at bank scale, each case against its limit in the same run:
+// Month-end and the daily posting at bank scale, each case against its limit in the same run:
 //   refresh   qnomiK opened (the view into the dataset, with saldo_akhir)
 //             against the same statement through the mariadb client to /dev/null, at most 1.3x
 //   aplikasi  "Aplikasi Bunga" over that list: the server's routine computes the rows from the
@@ -6,6 +6,9 @@
 //             that do the same (the view's rows into a temporary table, then one
 //             INSERT ... SELECT into trantab: its trigger updates tabungan, which the view
 //             reads, so no one statement can do both), at most 1.2x
+//   posting   "Posting Transaksi" of the recap of the busiest day of the busiest branch: the
+//             server's routine computes the recap's lines, compares them with the lines on
+//             the screen and writes them into harian, at most 0.3 s
 // Writes into the database and takes its rows out again afterwards, and lets the server purge
 // them before the next case. The limit's tables and the clean-up need more than the
 // workstation account may do: they run as root over the server's socket, as the tests set up
@@ -18,6 +21,8 @@
 #include "core/config.h"
 #include "core/dialogs.h"
 #include "core/formats.h"
+#include "core/logincontext.h"
+#include "daily/urekaptab.h"
 #include "data/connection.h"
 #include "data/routines.h"
 #include "data/uDm.h"
@@ -44,6 +49,22 @@ class YesDialogs : public Dialogs {
     void message(const QString&) override {}
     bool confirm(const QString&) override { return true; }
     void error(const QString& text) override { throw std::runtime_error(text.toStdString()); }
+};
+
+// The staff member logged in, as the main window would hold it.
+class Context : public LoginContext {
+  public:
+    QString userId() const override { return QStringLiteral("KABAG"); }
+    void setUserId(const QString&) override {}
+    QString branch() const override { return m_branch; }
+    void setBranch(const QString& branch) override { m_branch = branch; }
+    void setUserName(const QString&) override {}
+    void setConsolidation(bool) override {}
+    QString loginPassword() const override { return {}; }
+    void showMainWindow() override {}
+
+  private:
+    QString m_branch = QStringLiteral("101");
 };
 
 QSqlDatabase admin;
@@ -121,6 +142,8 @@ int main(int argc, char** argv) {
         Config::instance().bpr.database = QString::fromLocal8Bit(argv[1]);
     Tdm module;
     dm = &module;
+    Context context;
+    LoginContext::install(&context);
     try {
         admin = TestDb::addConnection("bench-admin", TestDb::admin(Config::instance().bpr));
         if (!admin.open())
@@ -193,6 +216,41 @@ int main(int argc, char** argv) {
         std::printf("%lld rows written; the client spent %.3f s of processor time on them\n", rows,
                     oursCpu);
         line("aplikasi", ours, server, 1.2, "INSERT ... SELECT");
+
+        // The recap of the day with the most transactions of one branch, on the screen, then
+        // posted: the routine reads the day's transactions again to compute the lines.
+        QSqlQuery busiest(admin);
+        if (!busiest.exec("SELECT cabang, DATE_FORMAT(tanggal, '%Y-%m-%d') AS hari, COUNT(*) "
+                          "FROM trantab GROUP BY cabang, hari ORDER BY COUNT(*) DESC LIMIT 1") ||
+            !busiest.next())
+            throw std::runtime_error("no transactions in the bank");
+        const QString branch = busiest.value(0).toString();
+        const QString day = busiest.value(1).toString();
+        context.setBranch(branch);
+        routines::overrideBranch(branch);
+        Tfrmrekaptab recap;
+        Query& lines = *dm->qRT;
+        const qint64 lastLine = scalar("SELECT COALESCE(MAX(id), 0) FROM harian");
+        double posting = 1e9;
+        int posted = 0;
+        for (int i = 0; i < runs; ++i) {
+            // On the screen first; the window shows today's recap again after a posting.
+            lines.close();
+            lines.prepare();
+            lines.setParam("p0", day);
+            lines.setParam("p1", branch);
+            lines.open();
+            posted = lines.recordCount();
+            settle();
+            posting = std::min(posting, seconds([&] { recap.post(branch, day); }));
+            if (scalar(QString("SELECT COUNT(*) FROM harian WHERE id > %1").arg(lastLine)) !=
+                posted)
+                throw std::runtime_error("the posting wrote other lines than the recap's");
+            exec(QString("DELETE FROM harian WHERE id > %1").arg(lastLine));
+        }
+        std::printf("branch %s, %s: %lld transactions, %d recap lines posted\n", qPrintable(branch),
+                    qPrintable(day), busiest.value(2).toLongLong(), posted);
+        line("posting", posting, 0.3, 1.0, "fixed");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_monthend: %s\n", e.what());
         return 1;

@@ -37,12 +37,14 @@ class Tfrmrekaptab : public QDialog {
     QString rowsBranch() const { return m_branch; }
     QString rowsDay() const { return m_day; }
 
+    // Posts the lines on the screen as the recap of `branch` and `day` (the posting command's
+    // work after its question; benchmarks call it for a day of their choosing).
+    void post(const QString& branch, const QString& day);
+
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    void post(const QString& branch, const QString& day);
-
     QString m_branch;
     QString m_day;
 };
