@@ -129,8 +129,6 @@ GRANT EXECUTE ON FUNCTION tab_waktu TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_node TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_node_mulai TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_jumlah TO 'tabungan_rutin'@'localhost';
-GRANT EXECUTE ON FUNCTION tab_genap TO 'tabungan_rutin'@'localhost';
-GRANT EXECUTE ON FUNCTION tab_sidik TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_nama_bulan TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_kolom_grid TO 'tabungan_rutin'@'localhost';
 GRANT EXECUTE ON FUNCTION tab_angka TO 'tabungan_rutin'@'localhost';

@@ -428,19 +428,10 @@ BEGIN
     END;
 END//
 
--- Whole rupiah, a half to the even neighbour (ROUND takes a half away from zero).
-CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_genap(p DECIMAL(60,2))
-    RETURNS DECIMAL(60,0) DETERMINISTIC NO SQL SQL SECURITY DEFINER
-    RETURN IF(ABS(p - TRUNCATE(p, 0)) = 0.5 AND MOD(ROUND(p, 0), 2) <> 0, ROUND(p, 0) - SIGN(p),
-              ROUND(p, 0))//
-
--- A month-end row's share of the digest of a list: its account, code and amount in whole
--- rupiah, hashed. The client computes the same from the list the officer saw; the digest is
--- the count of rows and the sum of their shares.
-CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_sidik(
-    p_rekening VARCHAR(30), p_sandi VARCHAR(5), p_jumlah DECIMAL(60,0))
-    RETURNS BIGINT DETERMINISTIC NO SQL SQL SECURITY DEFINER
-    RETURN CONV(LEFT(SHA2(CONCAT(p_rekening, ':', p_sandi, ':', p_jumlah), 256), 10), 16, 10)//
+-- The month-end's rounding and digest are written into its statements: a stored function
+-- called for each row costs several microseconds, seconds over a bank's accounts.
+DROP FUNCTION IF EXISTS tab_genap//
+DROP FUNCTION IF EXISTS tab_sidik//
 
 -- A month as the officer reads it ("Desember 2026").
 CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' FUNCTION tab_nama_bulan(p_bulan CHAR(7))
@@ -557,17 +548,31 @@ BEGIN
                CASE k.sandi WHEN '41' THEN n.adm WHEN '51' THEN n.pajak ELSE 0 END,
                IF(k.sandi = '31', n.bunga, 0),
                n.saldo + n.bunga - IF(k.sandi = '31', 0, n.adm) - IF(k.sandi = '51', n.pajak, 0)
-          FROM (SELECT v.cabang, v.rekening, t.saldo, tab_genap(v.bunga) AS bunga,
-                       tab_genap(v.adm) AS adm, tab_genap(v.Pajak) AS pajak,
-                       NOT (v.bunga <=> 0) AS adabunga, NOT (v.adm <=> 0) AS adaadm,
-                       NOT (v.Pajak <=> 0) AS adapajak
-                  FROM vnomitab v LEFT JOIN tabungan t ON t.rekening = v.rekening) n
+          -- Whole rupiah, a half to the even neighbour (ROUND takes a half away from zero).
+          FROM (SELECT m.cabang, m.rekening, m.saldo,
+                       ROUND(m.b, 0) - IF(ABS(m.b - TRUNCATE(m.b, 0)) = 0.5
+                                          AND MOD(ROUND(m.b, 0), 2) <> 0, SIGN(m.b), 0) AS bunga,
+                       ROUND(m.a, 0) - IF(ABS(m.a - TRUNCATE(m.a, 0)) = 0.5
+                                          AND MOD(ROUND(m.a, 0), 2) <> 0, SIGN(m.a), 0) AS adm,
+                       ROUND(m.p, 0) - IF(ABS(m.p - TRUNCATE(m.p, 0)) = 0.5
+                                          AND MOD(ROUND(m.p, 0), 2) <> 0, SIGN(m.p), 0) AS pajak,
+                       NOT (m.b <=> 0) AS adabunga, NOT (m.a <=> 0) AS adaadm,
+                       NOT (m.p <=> 0) AS adapajak
+                  FROM (SELECT v.cabang, v.rekening, t.saldo, CAST(v.bunga AS DECIMAL(60,2)) AS b,
+                               CAST(v.adm AS DECIMAL(60,2)) AS a,
+                               CAST(v.Pajak AS DECIMAL(60,2)) AS p
+                          FROM vnomitab v LEFT JOIN tabungan t ON t.rekening = v.rekening) m) n
           JOIN (SELECT '31' AS sandi UNION ALL SELECT '41' UNION ALL SELECT '51') k
             ON (k.sandi = '31' AND n.adabunga) OR (k.sandi = '41' AND n.adaadm)
                OR (k.sandi = '51' AND n.adapajak);
         SELECT COUNT(DISTINCT rekening), COUNT(*),
                SUM(debet IS NULL OR kredit IS NULL OR saldo IS NULL),
-               CONCAT(COUNT(*), ':', IFNULL(SUM(tab_sidik(rekening, sandi, debet + kredit)), 0)),
+               -- The digest of the list: the count of rows and the sum of each row's share, the
+               -- first 40 bits of the SHA-256 of "account:code:amount" (the client computes the
+               -- same from the list the officer saw).
+               CONCAT(COUNT(*), ':', IFNULL(SUM(CAST(CONV(LEFT(SHA2(CONCAT(
+                   rekening, ':', sandi, ':', debet + kredit), 256), 10), 16, 10) AS UNSIGNED)),
+                   0)),
                SUM(kredit), SUM(IF(sandi = '41', debet, 0)), SUM(IF(sandi = '51', debet, 0))
           INTO v_rekening, v_baris, v_kosong, v_ringkasan, v_bunga, v_adm, v_pajak
           FROM tab_baris_bulan;
