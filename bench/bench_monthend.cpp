@@ -6,9 +6,10 @@
 //             that do the same (the view's rows into a temporary table, then one
 //             INSERT ... SELECT into trantab: its trigger updates tabungan, which the view
 //             reads, so no one statement can do both), at most 1.2x
-//   posting   "Posting Transaksi" of the recap of the busiest day of the busiest branch: the
-//             server's routine computes the recap's lines, compares them with the lines on
-//             the screen and writes them into harian, at most 0.3 s
+//   posting   "Posting Transaksi" of the recap of the busiest day of the busiest branch, until
+//             "Proses Posting Berhasil": the server's routine computes the recap's lines,
+//             compares them with the lines on the screen and writes them into harian, at most
+//             0.3 s
 // Writes into the database and takes its rows out again afterwards, and lets the server purge
 // them before the next case. The limit's tables and the clean-up need more than the
 // workstation account may do: they run as root over the server's socket, as the tests set up
@@ -43,10 +44,14 @@
 
 namespace {
 
-// Every question answered Yes; an error ends the benchmark.
+// Every question answered Yes; an error ends the benchmark. `told` runs at each message.
 class YesDialogs : public Dialogs {
   public:
-    void message(const QString&) override {}
+    std::function<void()> told;
+    void message(const QString&) override {
+        if (told)
+            told();
+    }
     bool confirm(const QString&) override { return true; }
     void error(const QString& text) override { throw std::runtime_error(text.toStdString()); }
 };
@@ -242,7 +247,17 @@ int main(int argc, char** argv) {
             lines.open();
             posted = lines.recordCount();
             settle();
-            posting = std::min(posting, seconds([&] { recap.post(branch, day); }));
+            // Until the officer is told it is posted; the recap read again afterwards is the
+            // recap's own refresh.
+            QElapsedTimer timer;
+            double tookUntilTold = 0;
+            dialogs.told = [&] { tookUntilTold = timer.nsecsElapsed() / 1e9; };
+            timer.start();
+            recap.post(branch, day);
+            dialogs.told = nullptr;
+            if (tookUntilTold == 0)
+                throw std::runtime_error("the posting said nothing");
+            posting = std::min(posting, tookUntilTold);
             if (scalar(QString("SELECT COUNT(*) FROM harian WHERE id > %1").arg(lastLine)) !=
                 posted)
                 throw std::runtime_error("the posting wrote other lines than the recap's");

@@ -675,6 +675,30 @@ BEGIN
                 SIGNAL SQLSTATE '23000' SET MYSQL_ERRNO = 1062;
             END IF;
         END IF;
+        -- The day's transactions of the branch summed per account, then by what the accounts
+        -- say (the account's branch, its product's ledger account, whether both are found),
+        -- each account looked up once: every line of the recap is a sum of these sums, so its parts read a few rows
+        -- instead of joining every transaction of the day to its account again, part after
+        -- part.
+        CREATE OR REPLACE TEMPORARY TABLE tab_hari_rekap (
+            cabang   VARCHAR(10),
+            tujuan   VARCHAR(10),
+            kode     VARCHAR(20),
+            adatab   BOOLEAN,
+            adapro   BOOLEAN,
+            debet    DECIMAL(30,4),
+            kredit   DECIMAL(30,4)
+        ) ENGINE=MEMORY
+        SELECT a.cabang, b.cabang AS tujuan, c.rekbb AS kode, b.rekening IS NOT NULL AS adatab,
+               c.ProdukID IS NOT NULL AS adapro, SUM(a.debet) AS debet, SUM(a.kredit) AS kredit
+          FROM (SELECT cabang, rekening, SUM(debet) AS debet, SUM(kredit) AS kredit
+                  FROM trantab
+                 WHERE tanggal >= p_hari AND tanggal < p_hari + INTERVAL 1 DAY
+                   AND cabang = p_cabang
+                 GROUP BY cabang, rekening) a
+          LEFT JOIN tabungan b ON b.rekening = a.rekening
+          LEFT JOIN protab c ON c.ProdukID = b.ProdukID
+         GROUP BY a.cabang, b.cabang, c.rekbb, adatab, adapro;
         CREATE OR REPLACE TEMPORARY TABLE tab_baris_harian (
             urut   INT NOT NULL AUTO_INCREMENT,
             kode   VARCHAR(30),
@@ -682,48 +706,50 @@ BEGIN
             kredit DECIMAL(30,4),
             PRIMARY KEY (urut)
         ) ENGINE=InnoDB;
+        -- The recap's own statement, each part over those sums: an inner join to the account
+        -- (and its product) is a sum over the rows with the account (and its product) found.
         INSERT INTO tab_baris_harian (kode, debet, kredit)
         SELECT kode, debet, kredit FROM (
-            select a.cabang, b.cabang as tujuan, c.rekbb as kode, sum(debet) as debet,sum(kredit) as kredit
-            from  trantab a   inner join tabungan b on a.rekening=b.rekening
-            inner join protab c ON b.produkid=c.produkid
-             WHERE a.tanggal>=p_hari and a.tanggal<p_hari + interval 1 day and a.cabang=p_cabang
-            group by a.cabang, b.cabang, c.rekbb
+            select a.cabang, a.tujuan, a.kode, sum(a.debet) as debet,sum(a.kredit) as kredit
+            from  tab_hari_rekap a
+             WHERE a.adatab and a.adapro
+            group by a.cabang, a.tujuan, a.kode
             union
             select cabang
             ,'KAS cabang' as tujuan
             ,(select rekening from rekkas where cabang=a.cabang) as rekening
-            ,(select sum(kredit) from trantab WHERE tanggal>=p_hari and tanggal<p_hari + interval 1 day and cabang=a.cabang) as debet
-            ,(select sum(debet) from trantab WHERE tanggal>=p_hari and tanggal<p_hari + interval 1 day AND cabang=a.cabang ) as kredit
-            from trantab a WHERE tanggal>=p_hari and tanggal<p_hari + interval 1 day and a.cabang=p_cabang  group by cabang
+            ,(select sum(kredit) from tab_hari_rekap) as debet
+            ,(select sum(debet) from tab_hari_rekap) as kredit
+            from tab_hari_rekap a group by cabang
             union
-            select a.cabang, b.cabang as tujuan,
-            (select akac from refak where cabang=a.cabang and tujuan=b.cabang),
-             sum(debet) as debet,0 as kredit
-            from  trantab a   inner join tabungan b on a.rekening=b.rekening
-             WHERE a.cabang=p_cabang  and a.tanggal>=p_hari and a.tanggal<p_hari + interval 1 day and a.cabang<>b.cabang
+            select a.cabang, a.tujuan,
+            (select akac from refak where cabang=a.cabang and tujuan=a.tujuan),
+             sum(a.debet) as debet,0 as kredit
+            from  tab_hari_rekap a
+             WHERE a.adatab and a.cabang<>a.tujuan
             group by a.cabang
             union
-            select a.cabang, b.cabang as tujuan,
-            (select akpc from refak where cabang=a.cabang and tujuan=b.cabang),
-             0 as debet,sum(kredit) as kredit
-            from  trantab a   inner join tabungan b on a.rekening=b.rekening
-             WHERE a.cabang=p_cabang and a.tanggal>=p_hari and a.tanggal<p_hari + interval 1 day and a.cabang<>b.cabang
+            select a.cabang, a.tujuan,
+            (select akpc from refak where cabang=a.cabang and tujuan=a.tujuan),
+             0 as debet,sum(a.kredit) as kredit
+            from  tab_hari_rekap a
+             WHERE a.adatab and a.cabang<>a.tujuan
             group by a.cabang
             union
-            select a.cabang, b.cabang as tujuan,
-            (select akac from refak where cabang=b.cabang and tujuan=a.cabang),
-             sum(kredit) as debet,0 as kredit
-            from  trantab a   inner join tabungan b on a.rekening=b.rekening
-             WHERE  a.cabang=p_cabang and a.tanggal>=p_hari and a.tanggal<p_hari + interval 1 day and a.cabang<>b.cabang
-             group by b.cabang
+            select a.cabang, a.tujuan,
+            (select akac from refak where cabang=a.tujuan and tujuan=a.cabang),
+             sum(a.kredit) as debet,0 as kredit
+            from  tab_hari_rekap a
+             WHERE a.adatab and a.cabang<>a.tujuan
+             group by a.tujuan
             union
-            select a.cabang, b.cabang as tujuan,
-            (select akpc from refak where cabang=b.cabang and tujuan=a.cabang) as kodex,
-             0 as debet,sum(debet) as kredit
-            from  trantab a   inner join tabungan b on a.rekening=b.rekening
-             WHERE  a.cabang=p_cabang and a.tanggal>=p_hari and a.tanggal<p_hari + interval 1 day  and a.cabang<>b.cabang
-            group by b.cabang) rekap;
+            select a.cabang, a.tujuan,
+            (select akpc from refak where cabang=a.tujuan and tujuan=a.cabang) as kodex,
+             0 as debet,sum(a.debet) as kredit
+            from  tab_hari_rekap a
+             WHERE a.adatab and a.cabang<>a.tujuan
+            group by a.tujuan) rekap;
+        DROP TEMPORARY TABLE tab_hari_rekap;
         SELECT COUNT(*), IFNULL(SUM(debet), 0), IFNULL(SUM(kredit), 0), SUM(kode IS NULL)
           INTO v_baris, v_debet, v_kredit, v_tanpakode FROM tab_baris_harian;
         IF NOT (v_baris <=> p_baris AND v_debet <=> p_debet AND v_kredit <=> p_kredit) THEN

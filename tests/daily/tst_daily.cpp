@@ -433,6 +433,52 @@ class TestDaily : public QObject {
                               .toString()));
     }
 
+    // The routine computes the lines itself (by sums per account, then per what the accounts
+    // say): on each branch of the day, and with transactions the recap's joins leave out of
+    // some lines, the ledger gets exactly the lines on the screen.
+    void postingWritesTheLinesOnTheScreen_data() {
+        QTest::addColumn<QString>("branch");
+        QTest::addColumn<QStringList>("setup");
+        QTest::newRow("head office, accounts of other branches") << "101" << QStringList{};
+        QTest::newRow("a branch booking on the head office's account") << "201" << QStringList{};
+        QTest::newRow("a branch with its own accounts") << "301" << QStringList{};
+        QTest::newRow("an account whose product the bank no longer has")
+            << "101"
+            << QStringList{"UPDATE tabungan SET ProdukID = 'LAMA' WHERE rekening = "
+                           "'101-0002'"};
+        QTest::newRow("a transaction of an account that is gone")
+            << "101" << QStringList{"DELETE FROM tabungan WHERE rekening = '301-0001'"};
+        QTest::newRow("two accounts of one product and branch, amounts with cents")
+            << "101"
+            << QStringList{"INSERT INTO trantab (tanggal, Cabang, rekening, sandi, debet, kredit, "
+                           "saldo) VALUES ('2025-07-14 10:00:00', '101', '101-0002', '01', 0, "
+                           "0.5, 0), ('2025-07-14 10:00:01', '101', '101-0001', '02', 0.25, 0, "
+                           "0)"};
+    }
+    void postingWritesTheLinesOnTheScreen() {
+        QFETCH(QString, branch);
+        QFETCH(QStringList, setup);
+        for (const QString& statement : setup)
+            db->exec(statement);
+        context->cabang = branch;
+        workAs("KABAG");
+        frmrekaptab->batalExecute();
+        QStringList shown;
+        for (const QString& line : recapLines())
+            shown << line.section('|', 2);
+        frmrekaptab->PostExecute();
+        QCOMPARE(dialogs->messages(), QStringList{"Proses Posting Berhasil ...."});
+        QStringList posted;
+        for (const QSqlRecord& r : db->records("SELECT kode, debet, kredit FROM harian"))
+            posted << QStringList{r.value(0).toString(), number(r.value(1).toDouble()),
+                                  number(r.value(2).toDouble())}
+                          .join('|');
+        shown.sort();
+        posted.sort();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(posted, shown);
+    }
+
     // A day's recap is posted once: posting it again says who posted it, and writes on Yes.
     void postingTwiceAsksFirst_data() {
         QTest::addColumn<bool>("answer");
