@@ -21,6 +21,7 @@
 #include "monthend/unomitabK.h"
 #include "reports/reportengine.h"
 #include "reports/stagingtables.h"
+#include "tests/support/testdb.h"
 #include "widgets/groupinggrid.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -413,15 +416,27 @@ void auditTrail() {
     frmjejakaudit->show();
     const int today = dm->qjejakaudit->recordCount();
     frmjejakaudit->close();
-    Query all("count");
-    all.setSql({"select count(*) as n from jejakaudit"});
-    all.open();
-    const double scan =
-        clientSeconds("select * from jejakaudit ignore index (jejakaudit_waktu) where waktu >= "
-                      "curdate() and waktu < curdate() + interval 1 day");
+    // The trail is the routines' alone: its size, and the same rows read past the index, as the
+    // database's administrator.
+    QSqlDatabase admin =
+        TestDb::addConnection("bench-admin", TestDb::admin(Config::instance().bpr));
+    if (!admin.open())
+        throw DataError(admin.lastError().text());
+    QSqlQuery q(admin);
+    q.setForwardOnly(true);
+    if (!q.exec("select count(*) from jejakaudit") || !q.next())
+        throw DataError(q.lastError().text());
+    const qint64 rows = q.value(0).toLongLong();
+    const double scan = timed([&] {
+        if (!q.exec("select * from jejakaudit ignore index (jejakaudit_waktu) where waktu >= "
+                    "curdate() and waktu < curdate() + interval 1 day"))
+            throw DataError(q.lastError().text());
+        while (q.next()) {
+        }
+    });
     r.extra = QString("median of 3; %1 rows of %2; the same rows past the index: %3 s")
                   .arg(today)
-                  .arg(all.fieldByName("n").asInteger())
+                  .arg(rows)
                   .arg(scan, 0, 'f', 3);
     report(r);
 }
