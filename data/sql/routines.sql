@@ -688,7 +688,10 @@ BEGIN
             adapro   BOOLEAN,
             debet    DECIMAL(30,4),
             kredit   DECIMAL(30,4)
-        ) ENGINE=MEMORY
+        ) ENGINE=InnoDB;
+        -- Made first and filled after: a cluster replicating the run in fragments takes no
+        -- CREATE ... SELECT.
+        INSERT INTO tab_hari_rekap (cabang, tujuan, kode, adatab, adapro, debet, kredit)
         SELECT a.cabang, b.cabang AS tujuan, c.rekbb AS kode, b.rekening IS NOT NULL AS adatab,
                c.ProdukID IS NOT NULL AS adapro, SUM(a.debet) AS debet, SUM(a.kredit) AS kredit
           FROM (SELECT cabang, rekening, SUM(debet) AS debet, SUM(kredit) AS kredit
