@@ -111,7 +111,8 @@ struct Figures {
     qint64 adm = 0;
     qint64 pajak = 0;
     quint64 shares = 0; // the sum of the rows' shares of the digest
-    // What the server compares with the figures it computes itself (routines.sql, tab_aplikasi_bunga).
+    // What the server compares with the figures it computes itself (routines.sql,
+    // tab_aplikasi_bunga).
     QString digest() const { return QStringLiteral("%1:%2").arg(rows).arg(shares); }
 };
 
