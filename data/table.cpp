@@ -368,8 +368,8 @@ void Table::readBack(int row, const QVariant& key) {
     m_row->close();
     m_row->setParam("kunci", key);
     m_row->open();
-    // A row the server no longer holds (deleted at once by another workstation) stays as saved
-    // until the table is read again.
+    // A row another workstation deleted right after the write shows as it was read (a new one
+    // goes) until the table is read again.
     if (m_row->isEmpty()) {
         m_model->revert();
         return;
