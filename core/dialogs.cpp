@@ -11,9 +11,12 @@ const QString caption = QStringLiteral("Tabungan");
 
 // Texts show as they are: a server's message quotes the data it refused, which may look like
 // markup.
-int showBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons) {
+int showBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) {
     QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return box.exec();
 }
 
@@ -22,9 +25,11 @@ class RealDialogs : public Dialogs {
     void message(const QString& text) override {
         showBox(QMessageBox::NoIcon, text, QMessageBox::Ok);
     }
+    // Every question of the program posts, applies interest, moves a passbook or deletes: a
+    // press of Enter must not say Yes to it.
     bool confirm(const QString& text) override {
-        return showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
+        return showBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::No) == QMessageBox::Yes;
     }
     void error(const QString& text) override {
         showBox(QMessageBox::Critical, text, QMessageBox::Ok);

@@ -9,7 +9,7 @@ class Dialogs {
     virtual ~Dialogs() = default;
     // Plain message: caption "Tabungan", one OK button.
     virtual void message(const QString& text) = 0;
-    // Yes/No confirmation; true only for Yes.
+    // Yes/No confirmation, No the default button; true only for Yes.
     virtual bool confirm(const QString& text) = 0;
     // Error box captioned "Tabungan"; the text arrives with its full stop already added.
     virtual void error(const QString& text) = 0;

@@ -110,7 +110,7 @@ class CellDelegate : public QStyledItemDelegate {
 
 namespace {
 
-const QString deleteQuestion = QStringLiteral("Delete record?");
+const QString deleteQuestion = QStringLiteral("Hapus data ini?");
 
 } // namespace
 

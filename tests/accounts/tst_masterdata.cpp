@@ -412,7 +412,7 @@ class TestMasterData : public QObject {
         grid->setCurrentIndex(cell(grid, row, field));
         session->dialogs.answers = {yes};
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(session->dialogs.texts("confirm"), QStringList{"Delete record?"});
+        QCOMPARE(session->dialogs.texts("confirm"), QStringList{"Hapus data ini?"});
         QVERIFY(session->dialogs.errors().isEmpty());
         QCOMPARE(
             session->db

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -211,6 +212,37 @@ class TestCore : public QObject {
             core::errorBox(markupText);
         QCOMPARE(boxText, shown);
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    // Every question of the program posts, applies interest, moves a passbook or deletes:
+    // Enter and Escape answer No; only Yes itself goes on.
+    void questionsDefaultToNo_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Enter") << "Enter" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("the Yes button") << "Yes" << true;
+    }
+    void questionsDefaultToNo() {
+        QFETCH(QString, answer);
+        QFETCH(bool, yes);
+        bool noIsDefault = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            noIsDefault =
+                box->defaultButton() != nullptr &&
+                static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::No);
+            if (answer == "Yes")
+                box->button(QMessageBox::Yes)->click();
+            else
+                QTest::keyClick(box, answer == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QCOMPARE(core::confirm("Rekap transaksi cabang 101 tanggal 2026-12-13 sudah diposting "
+                               "oleh KABAG pukul 16:30 (10 baris). Yakin akan memposting lagi ?"),
+                 yes);
+        QVERIFY(noIsDefault);
     }
 };
 
