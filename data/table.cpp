@@ -82,7 +82,9 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
         return {};
     if (orientation == Qt::Horizontal)
         return m_fields.fieldName(section);
-    return section == m_edited && m_new ? QStringLiteral("*") : QString::number(section + 1);
+    // A row with values not yet saved (new, typed into, or refused by the server) is marked, so
+    // that typed values never pass for stored ones.
+    return section == m_edited && isDirty() ? QStringLiteral("*") : QString::number(section + 1);
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
@@ -101,6 +103,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     m_typed[index.column()] = value;
     m_isTyped.setBit(index.column());
     emit dataChanged(index, index);
+    emit headerDataChanged(Qt::Vertical, index.row(), index.row());
     return true;
 }
 
@@ -128,6 +131,7 @@ void TableModel::revert() {
         return;
     }
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, row, row);
 }
 
 void TableModel::replaceRow(int row, const QVariantList& values) {

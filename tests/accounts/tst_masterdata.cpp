@@ -485,6 +485,8 @@ class TestMasterData : public QObject {
         QCOMPARE(grid->model()->rowCount(), rows);
         QCOMPARE(cell(grid, row, field).data().toString(), refused);
         QVERIFY(grid->table()->isModified());
+        // The refused values are marked as not saved.
+        QCOMPARE(grid->model()->headerData(row, Qt::Vertical).toString(), QString("*"));
         // Clicking elsewhere is refused the same way.
         clickRow(grid, row == 0 ? 1 : 0);
         QCOMPARE(session->dialogs.errors().size(), 2);
@@ -495,6 +497,7 @@ class TestMasterData : public QObject {
         QCOMPARE(session->dialogs.errors().size(), 2);
         QCOMPARE(session->db.scalar(check).toInt(), 1);
         QVERIFY(!grid->table()->isModified());
+        QCOMPARE(grid->model()->headerData(row, Qt::Vertical).toString(), QString::number(row + 1));
     }
 
     // Numbers are typed as the grid shows them (decimal comma, dots between thousands) or as
