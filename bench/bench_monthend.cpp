@@ -22,12 +22,12 @@
 #include "core/config.h"
 #include "core/dialogs.h"
 #include "core/formats.h"
-#include "core/logincontext.h"
 #include "daily/urekaptab.h"
 #include "data/connection.h"
 #include "data/routines.h"
 #include "data/uDm.h"
 #include "monthend/aplikasibunga.h"
+#include "tests/support/fakes.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -54,22 +54,6 @@ class YesDialogs : public Dialogs {
     }
     bool confirm(const QString&) override { return true; }
     void error(const QString& text) override { throw std::runtime_error(text.toStdString()); }
-};
-
-// The staff member logged in, as the main window would hold it.
-class Context : public LoginContext {
-  public:
-    QString userId() const override { return QStringLiteral("KABAG"); }
-    void setUserId(const QString&) override {}
-    QString branch() const override { return m_branch; }
-    void setBranch(const QString& branch) override { m_branch = branch; }
-    void setUserName(const QString&) override {}
-    void setConsolidation(bool) override {}
-    QString loginPassword() const override { return {}; }
-    void showMainWindow() override {}
-
-  private:
-    QString m_branch = QStringLiteral("101");
 };
 
 QSqlDatabase admin;
@@ -147,8 +131,8 @@ int main(int argc, char** argv) {
         Config::instance().bpr.database = QString::fromLocal8Bit(argv[1]);
     Tdm module;
     dm = &module;
-    Context context;
-    LoginContext::install(&context);
+    // The staff member logged in, as the main window would hold it.
+    FakeLoginContext context("KABAG", "101");
     try {
         admin = TestDb::addConnection("bench-admin", TestDb::admin(Config::instance().bpr));
         if (!admin.open())
