@@ -218,13 +218,14 @@ ReportDocument::ReportDocument(const QString& reportFile, const reports::Formula
                 : core::today()),
       m_printed(core::now()), m_formulas(formulas) {
     m_grandSums = QVector<double>(m_file.columns.size(), 0);
-    m_style = std::make_unique<Style>(m_file, paintRect());
-    m_style->bodyTop = m_style->headerHeight + lineHeight(Line{LineKind::Headings, 0});
-    m_style->frame = frameRuns();
+    // The rows first: an estimate brings its own titles, and the header is laid out for them.
     if (m_file.query.isEmpty())
         readTable();
     else
         readQuery();
+    m_style = std::make_unique<Style>(m_file, paintRect());
+    m_style->bodyTop = m_style->headerHeight + lineHeight(Line{LineKind::Headings, 0});
+    m_style->frame = frameRuns();
 }
 
 // The open read of the report's rows, in the report's order.
@@ -377,6 +378,12 @@ void ReportDocument::readQuery() {
     Query query(QStringLiteral("report"));
     query.setSql({m_file.query});
     query.openReadOnly(); // the file is input: whatever it calls must not write
+    if (query.recordCount() == 0 && !m_file.estimate.isEmpty()) {
+        query.close();
+        query.setSql({m_file.estimate});
+        query.openReadOnly();
+        m_file.titles = m_file.estimateTitles;
+    }
     auto column = [&](const QString& field) {
         const int index = query.fieldIndex(field);
         if (index < 0)

@@ -44,6 +44,9 @@ class Reader {
             fail(QStringLiteral("a report reads a table or a query"));
         if (!report.query.isEmpty() && (!report.whereField.isEmpty() || !report.order.isEmpty()))
             fail(QStringLiteral("a query selects and orders its rows itself"));
+        if (report.estimate.isEmpty() != report.estimateTitles.isEmpty() ||
+            (!report.estimate.isEmpty() && report.query.isEmpty()))
+            fail(QStringLiteral("an estimate comes with its titles, beside a query"));
         if (report.columns.isEmpty())
             fail(QStringLiteral("no columns"));
         return report;
@@ -67,11 +70,13 @@ class Reader {
             if (!bare.match(value).hasMatch())
                 fail(QStringLiteral("a table is named bare, as tran.db, without a folder"));
             report.table = value;
-        } else if (key == "query") {
+        } else if (key == "query" || key == "estimate") {
             const QString fault = plainSelectFault(value);
             if (!fault.isEmpty())
                 fail(fault);
-            report.query = value;
+            (key == "query" ? report.query : report.estimate) = value;
+        } else if (key == "estimate-title") {
+            report.estimateTitles << value;
         } else if (key == "bank") {
             report.bank = value;
         } else if (key == "branch") {

@@ -13,6 +13,10 @@
 //                                          at every showing in a read-only transaction; it
 //                                          selects, filters and orders the rows itself (no
 //                                          where: or order:)
+//   estimate: select ... from vnomitab ... a second SELECT, read when the query gives no rows
+//                                          (the figures are not booked yet); the report then
+//                                          shows the estimate-title: lines instead of title:
+//   estimate-title: PERKIRAAN ...          repeatable, as title:
 //   bank:   BPR KORVENA                    first line of every page's header, bold
 //   branch: Cabang {branch}                second header line
 //   title:  DAFTAR TRANSAKSI TABUNGAN      centred title lines, repeatable; the first is large
@@ -49,6 +53,8 @@ struct ReportFile {
     static constexpr int maxColumns = 100;
     QString table;
     QString query;
+    QString estimate;
+    QStringList estimateTitles;
     QString bank;
     QString branch;
     QStringList titles;

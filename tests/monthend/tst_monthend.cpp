@@ -6,6 +6,7 @@
 #include "monthend/aplikasibunga.h"
 #include "monthend/form5.h"
 #include "tests/support/fakes.h"
+#include "tests/support/reportfakes.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -628,6 +629,45 @@ class TestMonthend : public QObject {
                             "FROM trantab WHERE rekening = t.rekening ORDER BY id DESC LIMIT 1)")
                      .toInt(),
                  0);
+    }
+
+    // The tax list is what the month-end withheld, to the rupiah; before it, an estimate
+    // that says so.
+    void taxListIsTheTaxWithheld() {
+        nominativeBank();
+        db->exec("DELETE FROM tabungan WHERE ProdukID = 'LAIN'"); // no interest method
+        RecordingReportEngine engine;
+        auto taxList = [&] {
+            engine.clear();
+            core::runCommand(monthend::DaftarPembayaranPajak1Click);
+            return engine.rendered.value(0);
+        };
+        auto totalLine = [](const QString& text) {
+            for (const QString& line : text.split('\n'))
+                if (line.contains("TOTAL PAJAK DISETOR"))
+                    return line.simplified();
+            return QString();
+        };
+        QString text = taxList();
+        QVERIFY2(text.contains("PERKIRAAN"), qPrintable(text));
+
+        Query& list = *dm->qnomiK;
+        list.close();
+        list.prepare();
+        list.open();
+        apply(list);
+        QCOMPARE(dialogs->errors(), QStringList{});
+        const QString monthRows = "FROM trantab WHERE sandi = '51' AND tanggal >= " + monthStart;
+        const double withheld = db->scalar("SELECT SUM(debet) " + monthRows).toDouble();
+        QVERIFY(withheld > 0);
+        // The view's figures after the month-end are not what was withheld.
+        QVERIFY(db->scalar("SELECT SUM(Pajak) FROM vnomitab").toDouble() != withheld);
+        text = taxList();
+        QVERIFY2(!text.contains("PERKIRAAN"), qPrintable(text));
+        QVERIFY2(totalLine(text).endsWith(" " + QLocale().toString(withheld, 'f', 0)),
+                 qPrintable(text));
+        for (const QSqlRecord& r : db->records("SELECT rekening " + monthRows))
+            QVERIFY2(text.contains(r.value(0).toString()), qPrintable(text));
     }
 
     void oneApplicationPerMonth_data() {

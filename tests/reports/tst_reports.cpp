@@ -642,6 +642,15 @@ class TestReports : public QObject {
         QTest::newRow("query with order")
             << "query: select 1 as rekening\norder: rekening\n" + column
             << ": a query selects and orders its rows itself";
+        QTest::newRow("estimate without its titles")
+            << "query: select 1 as rekening\nestimate: select 2 as rekening\n" + column
+            << ": an estimate comes with its titles, beside a query";
+        QTest::newRow("estimate beside a table")
+            << table + "estimate: select 2 as rekening\nestimate-title: PERKIRAAN\n" + column
+            << ": an estimate comes with its titles, beside a query";
+        QTest::newRow("estimate that writes")
+            << "query: select 1 as rekening\nestimate: delete from tabungan\n" + column
+            << "line 2: ";
         QTest::newRow("no columns") << table << ": no columns";
     }
     void reportFileFaults() {
