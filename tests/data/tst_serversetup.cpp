@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -132,6 +133,42 @@ class TestServerSetup : public QObject {
         QVERIFY(files.size() >= 4);
         for (const QString& file : files)
             QVERIFY2(mode(file) == "600", qPrintable(file + " mode " + mode(file)));
+    }
+
+    // The demo bank made at a moment of the morning: none of its rows lies after that moment
+    // (a month-end then writes at "now" after every row), and every balance chains in time
+    // order.
+    void demoBankEndsAtItsMoment() {
+        const QString moment = "2026-03-02 09:30:00";
+        QProcess gen;
+        gen.start(DEMOGEN, {"--now", moment});
+        QVERIFY(gen.waitForFinished(120000));
+        QCOMPARE(gen.exitCode(), 0);
+        db->reset();
+        db->runSql(QString::fromUtf8(gen.readAllStandardOutput()));
+        db->exec("SET autocommit = 1");
+        const QString at = "'" + moment + "'";
+        QVERIFY(
+            db->scalar("SELECT COUNT(*) FROM trantab WHERE tanggal >= DATE(" + at + ")").toInt() >
+            0);
+        const QList<std::pair<QString, QString>> faults{
+            {"transaction after the moment", "SELECT COUNT(*) FROM trantab WHERE tanggal > " + at},
+            {"authorized after the moment",
+             "SELECT COUNT(*) FROM trantab WHERE TglOtorisasi > " + at},
+            {"account opened or authorized after the moment",
+             "SELECT COUNT(*) FROM tabungan WHERE Tanggal > " + at + " OR TanggallOtorisasi > " +
+                 at},
+            {"balance that does not chain in time order",
+             "SELECT COUNT(*) FROM (SELECT saldo, kredit, debet, tanggal, LAG(saldo) OVER w AS "
+             "sebelum, LAG(tanggal) OVER w AS waktusebelum FROM trantab WINDOW w AS (PARTITION "
+             "BY rekening ORDER BY id)) x WHERE saldo <> sebelum + kredit - debet OR "
+             "waktusebelum > tanggal"},
+            {"stored balance other than the last row's",
+             "SELECT COUNT(*) FROM tabungan t WHERE t.saldo <> (SELECT saldo FROM trantab WHERE "
+             "rekening = t.rekening ORDER BY id DESC LIMIT 1)"}};
+        for (const auto& [fault, statement] : faults)
+            QVERIFY2(db->scalar(statement).toInt() == 0, qPrintable(fault));
+        db->reset();
     }
 
     void workstationNamesTheAccount() { QCOMPARE(suite.user, QString("tabungan")); }

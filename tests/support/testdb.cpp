@@ -130,7 +130,11 @@ void TestDb::runScript(const QString& name) {
     QFile file(QStringLiteral(TABUNGAN_SOURCE_DIR "/data/sql/") + name);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(name.toStdString() + " not readable");
-    for (const QString& statement : statements(QString::fromUtf8(file.readAll())))
+    runSql(QString::fromUtf8(file.readAll()));
+}
+
+void TestDb::runSql(const QString& text) {
+    for (const QString& statement : statements(text))
         exec(statement);
 }
 

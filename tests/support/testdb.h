@@ -26,6 +26,8 @@ class TestDb {
     void exec(const QString& statement);
     // Runs a script of data/sql/ ("upgrade.sql") as its administrator would.
     void runScript(const QString& name);
+    // Runs every statement of an SQL text, as the administrator's client would.
+    void runSql(const QString& text);
     // The test's own connection again, after the server was restarted.
     void reconnect();
     QVariant scalar(const QString& statement);

@@ -1,10 +1,12 @@
 // Demo bank generator: writes SQL for the central database `bpr` to stdout.
 //
-//   gen [--today YYYY-MM-DD] [--scale N | --bank]
+//   gen [--today YYYY-MM-DD | --now "YYYY-MM-DD HH:MM:SS"] [--scale N | --bank]
 //
 // Scale 1 is the demo: nine branches, four products, ~400 customers, ~700 accounts and three
 // months of transactions (~18,000 rows) up to --today. Customers, accounts and transactions
-// grow linearly with --scale. The output depends only on the arguments (fixed-seed PRNG), and
+// grow linearly with --scale. The output depends only on the arguments (fixed-seed PRNG) and,
+// for a bank made today, on the hour: no row is timed after the moment the bank is made, since
+// a month-end writes at the server's "now" and every later row would break a balance chain. It
 // expects an empty database loaded with schema.sql.
 //
 // Build: g++ -std=c++17 -O2 -o gen gen.cpp
@@ -348,6 +350,16 @@ int64_t randomWorkday(Rng& rng, int64_t from, int64_t to) {
     return -1;
 }
 
+// A moment of the bank as it is written: today's rows, made for an office day that ends at
+// 16:00, move into the part of today that has passed, in their order.
+int64_t beforeNow(int64_t t, int64_t now) {
+    const int64_t dayStart = now / 86400 * 86400;
+    const int64_t officeDay = 16 * 3600;
+    if (t < dayStart || now - dayStart >= officeDay)
+        return std::min(t, now);
+    return std::min(dayStart + (t - dayStart) * (now - dayStart) / officeDay, now);
+}
+
 int64_t officeMoment(Rng& rng, int64_t day) {
     return moment(day, static_cast<int>(rng.range(8, 14)), static_cast<int>(rng.range(0, 59)),
                   static_cast<int>(rng.range(0, 59)));
@@ -355,6 +367,7 @@ int64_t officeMoment(Rng& rng, int64_t day) {
 
 struct Options {
     int64_t today;
+    int64_t now; // no moment of the bank lies after it
     int scale = 1;
     // The bank's size; --scale multiplies the demo's, --bank is a large BPR.
     int customers = 400;
@@ -376,6 +389,8 @@ Options parseArgs(int argc, char** argv) {
     const std::time_t now = std::time(nullptr);
     const std::tm* lt = std::localtime(&now);
     o.today = daysFromCivil(lt->tm_year + 1900, lt->tm_mon + 1, lt->tm_mday);
+    const int64_t realNow = moment(o.today, lt->tm_hour, lt->tm_min, lt->tm_sec);
+    o.now = realNow;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--today" && i + 1 < argc) {
@@ -383,6 +398,17 @@ Options parseArgs(int argc, char** argv) {
                 std::fprintf(stderr, "gen: --today wants YYYY-MM-DD\n");
                 std::exit(2);
             }
+            // A day gone by is whole; today has passed up to now.
+            o.now = std::min(moment(o.today + 1, 0, 0, 0), realNow);
+        } else if (a == "--now" && i + 1 < argc) {
+            int y, m, d, h, mi, sec;
+            if (std::sscanf(argv[++i], "%4d-%2d-%2d %2d:%2d:%2d", &y, &m, &d, &h, &mi, &sec) != 6 ||
+                m < 1 || m > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || sec > 59) {
+                std::fprintf(stderr, "gen: --now wants \"YYYY-MM-DD HH:MM:SS\"\n");
+                std::exit(2);
+            }
+            o.today = daysFromCivil(y, m, d);
+            o.now = moment(o.today, h, mi, sec);
         } else if (a == "--scale" && i + 1 < argc) {
             o.scale = std::atoi(argv[++i]);
             if (o.scale < 1) {
@@ -398,9 +424,14 @@ Options parseArgs(int argc, char** argv) {
             o.maxTellerRows = 26;
             o.todayShare = 0.20;
         } else {
-            std::fprintf(stderr, "usage: gen [--today YYYY-MM-DD] [--scale N | --bank]\n");
+            std::fprintf(stderr, "usage: gen [--today YYYY-MM-DD | --now \"YYYY-MM-DD HH:MM:SS\"] "
+                                 "[--scale N | --bank]\n");
             std::exit(2);
         }
+    }
+    if (o.now > realNow || o.today > o.now / 86400) {
+        std::fprintf(stderr, "gen: the bank would lie in the future, and a bank's rows never do\n");
+        std::exit(2);
     }
     return o;
 }
@@ -775,9 +806,10 @@ int main(int argc, char** argv) {
                 otor = "'BELUM'";
             } else if (t.otor >= 0) {
                 otor = quoted(staff[t.otor].id);
-                when = quoted(momentText(t.time + 60 + t.time % 600));
+                when = quoted(momentText(beforeNow(t.time + 60 + t.time % 600, opt.now)));
             }
-            ins.row(quoted(kBranches[t.branch].code) + "," + quoted(momentText(t.time)) + "," +
+            ins.row(quoted(kBranches[t.branch].code) + "," +
+                    quoted(momentText(beforeNow(t.time, opt.now))) + "," +
                     quoted(accounts[t.account].rekening) + "," + quoted(kSandi[t.sandi]) + "," +
                     num(t.debet) + "," + num(t.kredit) + "," + num(t.saldo) + "," +
                     quoted(kSumber[t.sumber]) + "," + quoted(staff[t.teller].id) + "," + otor +
@@ -791,17 +823,17 @@ int main(int argc, char** argv) {
                                  "PetugasID, Otorisasi, TanggallOtorisasi, saldo");
         for (const Account& a : accounts) {
             const std::string home = kBranches[a.branch].code;
-            const int64_t opened = a.openedAt;
-            ins.row(quoted(momentText(opened)) + "," + quoted(kProducts[a.product].id) + "," +
-                    quoted(home) + "," + quoted(a.rekening) + "," +
-                    quoted(customers[a.customer].id) + "," + num(a.opening) + "," +
-                    quoted(a.fundSource) + "," +
-                    (a.closed >= 0 ? quoted(dateText(a.closed)) : "NULL") + "," +
-                    (a.blocked ? "'TRUE'" : "'FALSE'") + "," +
-                    (a.blocked ? quoted(a.blockReason) : "NULL") + "," + num(a.blockAmount) + "," +
-                    (a.memo.empty() ? "NULL" : quoted(a.memo)) + "," + quoted("TL" + home) + "," +
-                    quoted(a.branch == 0 ? "KABAG" : "TL" + home) + "," +
-                    quoted(momentText(opened + 600)) + "," + num(a.balance));
+            const int64_t opened = beforeNow(a.openedAt, opt.now);
+            ins.row(
+                quoted(momentText(opened)) + "," + quoted(kProducts[a.product].id) + "," +
+                quoted(home) + "," + quoted(a.rekening) + "," + quoted(customers[a.customer].id) +
+                "," + num(a.opening) + "," + quoted(a.fundSource) + "," +
+                (a.closed >= 0 ? quoted(dateText(a.closed)) : "NULL") + "," +
+                (a.blocked ? "'TRUE'" : "'FALSE'") + "," +
+                (a.blocked ? quoted(a.blockReason) : "NULL") + "," + num(a.blockAmount) + "," +
+                (a.memo.empty() ? "NULL" : quoted(a.memo)) + "," + quoted("TL" + home) + "," +
+                quoted(a.branch == 0 ? "KABAG" : "TL" + home) + "," +
+                quoted(momentText(beforeNow(a.openedAt + 600, opt.now))) + "," + num(a.balance));
         }
     }
     std::puts("SET unique_checks=1;");
