@@ -150,7 +150,8 @@ QString timeText(const unsigned char* cell, int scale) {
 
 } // namespace
 
-MysqlStatement::MysqlStatement(MYSQL* mysql, const QString& sql) : m_stmt(mysql_stmt_init(mysql)) {
+MysqlStatement::MysqlStatement(MYSQL* mysql, const QString& sql)
+    : m_mysql(mysql), m_stmt(mysql_stmt_init(mysql)) {
     if (!m_stmt)
         throw DataError(QString::fromUtf8(mysql_error(mysql)));
     const QByteArray text = sql.toUtf8();
@@ -171,6 +172,11 @@ MysqlStatement::~MysqlStatement() {
 }
 
 void MysqlStatement::fail() const {
+    // An error the server sends after some rows (a query killed or out of time, the server
+    // gone) is left on the connection, not on the statement.
+    if (mysql_stmt_errno(m_stmt) == 0 && mysql_errno(m_mysql) != 0)
+        Connection::instance().fail(static_cast<int>(mysql_errno(m_mysql)),
+                                    QString::fromUtf8(mysql_error(m_mysql)));
     Connection::instance().fail(static_cast<int>(mysql_stmt_errno(m_stmt)), errorText());
 }
 

@@ -80,6 +80,7 @@ class MysqlStatement {
     static void readCell(void* statement, unsigned int index, unsigned char** cell);
     void append(ResultField& field, const unsigned char* cell);
 
+    st_mysql* m_mysql;
     st_mysql_stmt* m_stmt;
     std::vector<ResultField> m_fields;
     std::exception_ptr m_readFailure; // raised from a cell: thrown once the library returns

@@ -10,10 +10,12 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -648,18 +650,60 @@ class TestData : public QObject {
         db->exec("DROP TABLE coretan");
     }
 
-    // The server stops a result halfway: the open fails with its error and keeps none of the
-    // rows read before it; the next open reads the whole result.
+    void resultStoppedHalfway_data() {
+        QTest::addColumn<QString>("stop"); // run by the administrator while the rows come
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("linkLost");
+        QTest::newRow("max_statement_time")
+            << QString() << "0.5" << 1969 << "max_statement_time" << false;
+        QTest::newRow("KILL QUERY") << "KILL QUERY %1"
+                                    << "0" << 1317 << "interrupted" << false;
+        QTest::newRow("connection ended by the server") << "KILL CONNECTION %1"
+                                                        << "0" << 2013 << "Lost connection" << true;
+    }
+    // The server stops a result after some rows: the open fails with the server's code and
+    // text and keeps none of the rows read before it; a lost link is closed, and the next
+    // open connects afresh and reads the whole result.
     void resultStoppedHalfway() {
+        QFETCH(QString, stop);
+        QFETCH(QString, limit);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QFETCH(bool, linkLost);
         const QString rows = "with recursive n(seq) as (select 1 union all select seq + 1 "
                              "from n where seq < 1000) ";
+        Query id("id");
+        id.setSql({"select connection_id() as id"});
+        id.open();
+        const QString thread = QString::number(id.fieldByName("id").asInteger());
         Query q("q");
-        q.setSql({"SET STATEMENT max_statement_time = 0.5 FOR",
+        q.setSql({"SET STATEMENT max_statement_time = " + limit + " FOR",
                   rows + "select seq, if(seq = 500, sleep(5), 0) as s from n"});
-        QVERIFY_THROWS_EXCEPTION(DataError, q.open());
+        std::thread stopper;
+        if (!stop.isEmpty())
+            stopper = std::thread([&] {
+                QThread::msleep(1000);
+                std::promise<void> begun;
+                fixture::otherProgram({stop.arg(thread)}, 0, begun).join();
+            });
+        int gotCode = 0;
+        QString gotText;
+        try {
+            q.open();
+        } catch (const DataError& e) {
+            gotCode = e.code();
+            gotText = e.text();
+        }
+        if (stopper.joinable())
+            stopper.join();
+        QCOMPARE(gotCode, code);
+        QVERIFY2(gotText.contains(text, Qt::CaseInsensitive), qPrintable(gotText));
         QVERIFY(!q.isOpen());
         QCOMPARE(q.recordCount(), 0);
-        q.setSql({rows + "select seq, if(seq = 500, sleep(0), 0) as s from n"});
+        QCOMPARE(Connection::instance().isOpen(), !linkLost);
+        q.setSql({rows + "select seq, 0 as s from n"});
         q.open();
         QCOMPARE(q.recordCount(), 1000);
         QCOMPARE(q.fieldAt(999, "seq").asInteger(), 1000);
