@@ -212,6 +212,17 @@ void TfrmKartu::FormClose() {
 }
 
 void TfrmKartu::edrekeningExit() {
+    // A read that fails halfway would leave one account's header beside another's statement,
+    // passbook state or balance: the card then shows no account at all.
+    try {
+        loadAccount();
+    } catch (...) {
+        BatalExecute();
+        throw;
+    }
+}
+
+void TfrmKartu::loadAccount() {
     Query* account = dm->qcaritab;
     account->close();
     account->prepare();

@@ -70,6 +70,7 @@ class TfrmKartu : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    void loadAccount(); // the lookup's reads, which a failure leaves half done
     // Before a print: the account the field shows, looked up again when the field has changed
     // since; false (the lookup has said so) when there is none.
     bool accountLookedUp();

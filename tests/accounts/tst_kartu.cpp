@@ -240,6 +240,40 @@ class TestKartu : public QObject {
         QCOMPARE(frmKartu->edsaldo->text(), QString("2,000"));
     }
 
+    // A read that fails while an account loads clears the whole card: no header, statement,
+    // passbook state or balance of the account before stays beside the new number.
+    void failedReadClearsTheCard_data() {
+        QTest::addColumn<QString>("dataset");
+        for (const char* name : {"qcaritab", "qkartutab", "qposisibuku"})
+            QTest::newRow(name) << name;
+    }
+    void failedReadClearsTheCard() {
+        QFETCH(QString, dataset);
+        fixture::account(fx->db, "101000001", "Ani Lestari", 5000);
+        fixture::account(fx->db, "101000002", "Budi Santoso", 5000);
+        transactions("101000001", 2);
+        transactions("101000002", 3);
+        frmmenu->KartuTabungan->trigger();
+        lookup("101000001");
+        QCOMPARE(frmKartu->edsaldo->text(), QString("2,000"));
+        QVERIFY(!frmKartu->lbposisi->text().isEmpty());
+        Query* failing = dm->findChild<Query*>(dataset);
+        QVERIFY(failing);
+        const QStringList sql = failing->sql();
+        failing->setSql({"select * from tidak_ada where rekening = :rekening"});
+        lookup("101000002");
+        failing->setSql(sql);
+        QCOMPARE(fx->dialogs.errors().size(), 1);
+        QCOMPARE(headerTexts(), QStringList(8, QString()));
+        QCOMPARE(gridRows(), 0);
+        QCOMPARE(frmKartu->edsaldo->text(), QString());
+        QCOMPARE(frmKartu->edbarisbaru->text(), QString());
+        QCOMPARE(frmKartu->lbposisi->text(), QString());
+        lookup("101000002");
+        QCOMPARE(frmKartu->dbnama->text(), QString("Budi Santoso"));
+        QCOMPARE(frmKartu->edsaldo->text(), QString("3,000"));
+    }
+
     void typingEnterAndLeaving() {
         fixture::account(fx->db, "101ABC", "Ani Lestari", 5000);
         frmmenu->KartuTabungan->trigger();
