@@ -23,7 +23,8 @@ inline const QString selfAuthorization = QStringLiteral("OTORISASI SENDIRI");
 inline const QString loginRefused = QStringLiteral("LOGIN DITOLAK");
 
 // Writes a row of one of the client's own actions outside the database above (print, PDF,
-// spreadsheet) for the logged-in staff member.
+// spreadsheet) for the logged-in staff member, once the action is done. When the row cannot be
+// written, the DataError says that the action was done and could not be recorded.
 void record(const QString& action, const QString& object, const QString& details);
 
 // An amount for the details: locale-free, with its cents only when it has some.

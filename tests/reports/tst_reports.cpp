@@ -970,7 +970,14 @@ class TestReports : public QObject {
     }
 
     // A report saved as PDF from its window leaves a trail row: the report, rows, pages, file.
+    // When the row cannot be written, the user reads that the PDF is saved all the same.
+    void pdfSavedLeavesItsTrail_data() {
+        QTest::addColumn<bool>("sessionGone");
+        QTest::newRow("trail written") << false;
+        QTest::newRow("trail refused") << true;
+    }
     void pdfSavedLeavesItsTrail() {
+        QFETCH(bool, sessionGone);
         fillTran({{"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"},
                   {"'101-000002'", "'Budi Santoso'", "0", "250000.50", "'02'", "'T01'", "'T09'"}});
         reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA TRANSAKSI");
@@ -986,9 +993,21 @@ class TestReports : public QObject {
             static_cast<QDialog*>(dialog)->accept();
         });
         const int before = db->count("jejakaudit");
+        if (sessionGone)
+            db->exec("DELETE FROM sesimasuk");
         window->exportAction->trigger();
         window->close();
         QVERIFY(QFile::exists(file));
+        if (sessionGone) {
+            fixture::serverLogin(*db, "T01", "101");
+            QCOMPARE(db->count("jejakaudit"), before);
+            QCOMPARE(dialogs->errors().size(), 1);
+            QVERIFY2(dialogs->errors().value(0).startsWith(
+                         "PDF sudah disimpan, tetapi tidak dapat dicatat di jejak audit: Sesi "
+                         "login di server tidak ada."),
+                     qPrintable(dialogs->errors().value(0)));
+            return;
+        }
         QCOMPARE(db->count("jejakaudit"), before + 1);
         QCOMPARE(db->scalar("SELECT CONCAT_WS('|', petugasid, aksi, objek, rincian) FROM "
                             "jejakaudit ORDER BY id DESC LIMIT 1")
