@@ -1037,7 +1037,8 @@ BEGIN
                                      v_tabel, ' WHERE ', v_kunci, ' = @tab_kunci');
         END IF;
         CALL tab_jejak(tab_waktu(), v_id, v_cabang, v_workstation, p_aksi,
-                       IF(p_kunci IS NULL, v_tabel, CONCAT(v_tabel, ' ', v_kunci, '=', p_kunci)),
+                       -- A new row by the key it was given.
+                       IFNULL(CONCAT(v_tabel, ' ', v_kunci, '=', IFNULL(p_kunci, v_baru)), v_tabel),
                        tab_rincian_baris(v_daftar, @tab_lama, @tab_baru));
         COMMIT;
     END;

@@ -310,7 +310,7 @@ class TestMasterData : public QObject {
                  QString("Tabungan Haji"));
         QCOMPARE(
             server("SELECT CONCAT_WS('|', aksi, objek, rincian) FROM " + fixture::commandTrail),
-            QString("TAMBAH DATA|protab|ProdukID=P07; NamaProduk=Tabungan Haji"));
+            QString("TAMBAH DATA|protab ProdukID=P07|ProdukID=P07; NamaProduk=Tabungan Haji"));
         // Down on the last row appends a row; left empty, it goes away unwritten.
         grid->setCurrentIndex(cell(grid, grid->model()->rowCount() - 1, "ProdukID"));
         QTest::keyClick(grid, Qt::Key_Down);
@@ -329,6 +329,10 @@ class TestMasterData : public QObject {
         QTest::keyClick(grid, Qt::Key_Up);
         QVERIFY(session->dialogs.errors().isEmpty());
         QCOMPARE(server("SELECT Blokir FROM tabungan WHERE rekening='1010009'"), QString("FALSE"));
+        QCOMPARE(server("SELECT objek FROM " + fixture::commandTrail +
+                        " WHERE aksi = 'TAMBAH "
+                        "DATA' AND objek LIKE 'tabungan%'"),
+                 "tabungan Id=" + server("SELECT Id FROM tabungan WHERE rekening='1010009'"));
         // A new account holds nothing until its first transaction.
         QCOMPARE(server("SELECT CAST(saldo AS CHAR) FROM tabungan WHERE rekening='1010009'"),
                  QString("0.00"));
