@@ -203,7 +203,9 @@ void Tfrmrekaptab::post(const QString& branch, const QString& day) {
 
 void Tfrmrekaptab::cetakExecute() {
     refill::empty(tbrt);
-    refill::copyRows(tbrt, *dm->qRT, {"kode", "perkiraan", "debet", "kredit"});
+    // With the branches of each line: the inter-office lines of one ledger account differ by
+    // them alone.
+    refill::copyRows(tbrt, *dm->qRT, {"cabang", "tujuan", "kode", "perkiraan", "debet", "kredit"});
     // The heading names the branch and day the rows were read for.
     refill::show(tbrt, QStringLiteral("c:\\vidazuravu\\REKAPTAB.rpt"),
                  QStringLiteral("BPR KORVENA REKAP HARIAN TABUNGAN"),

@@ -181,28 +181,44 @@ void LocalTable::emptyTable() {
 
 void LocalTable::createIfMissing(const QList<FieldDef>& fields) {
     const QString file = path();
-    if (QFileInfo(file).isFile())
-        return;
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    const bool exists = QFileInfo(file).isFile();
+    if (!exists)
+        QDir().mkpath(QFileInfo(file).absolutePath());
+    QString error;
     {
         QSqlDatabase db =
             QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection + "-create");
         db.setDatabaseName(file);
-        if (!db.open())
-            fail(QStringLiteral("%1: %2").arg(m_fileName, db.lastError().databaseText()));
-        QStringList columns;
-        for (const FieldDef& def : fields)
-            columns << quoted(def.name) + ' ' + sqliteType(def);
-        QSqlQuery query(db);
-        const bool ok = query.exec(
-            QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(m_table), columns.join(", ")));
-        const QString error = query.lastError().databaseText();
-        query.finish();
-        db.close();
-        if (!ok)
-            fail(QStringLiteral("%1: %2").arg(m_fileName, error));
+        if (db.open()) {
+            QSqlQuery query(db);
+            QStringList present;
+            if (exists && query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(m_table))))
+                while (query.next())
+                    present << query.value(1).toString().toLower();
+            QStringList columns;
+            for (const FieldDef& def : fields)
+                columns << quoted(def.name) + ' ' + sqliteType(def);
+            if (!exists) {
+                if (!query.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                                    .arg(quoted(m_table), columns.join(", "))))
+                    error = query.lastError().databaseText();
+            } else {
+                // A store made by an earlier version gets the fields its reports read now.
+                for (int i = 0; i < fields.size() && error.isEmpty(); ++i)
+                    if (!present.contains(fields[i].name.toLower()) &&
+                        !query.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                                        .arg(quoted(m_table), columns[i])))
+                        error = query.lastError().databaseText();
+            }
+            query.finish();
+            db.close();
+        } else {
+            error = db.lastError().databaseText();
+        }
     }
     QSqlDatabase::removeDatabase(m_connection + "-create");
+    if (!error.isEmpty())
+        fail(QStringLiteral("%1: %2").arg(m_fileName, error));
 }
 
 void LocalTable::requireOpen() const {

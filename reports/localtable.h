@@ -36,7 +36,8 @@ class LocalTable {
     // Removes every row; needs the table closed or open exclusively.
     void emptyTable();
 
-    // Creates the table file with these fields when it does not exist yet.
+    // Creates the table file with these fields when it does not exist yet, and adds those a
+    // table of an earlier version lacks.
     void createIfMissing(const QList<FieldDef>& fields);
 
     // Writing: begin a row, set fields by name (any letter case), store it. A value is copied

@@ -26,10 +26,9 @@ QList<FieldDef> form5Fields() {
 }
 
 QList<FieldDef> rekaptabFields() {
-    return {{"kode", FieldType::Text, 30},
-            {"perkiraan", FieldType::Text, 20},
-            {"debet", FieldType::Float},
-            {"kredit", FieldType::Float}};
+    return {{"kode", FieldType::Text, 30},   {"perkiraan", FieldType::Text, 20},
+            {"debet", FieldType::Float},     {"kredit", FieldType::Float},
+            {"cabang", FieldType::Text, 10}, {"tujuan", FieldType::Text, 12}};
 }
 
 QList<FieldDef> nomitabFields() {

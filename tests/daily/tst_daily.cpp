@@ -743,6 +743,22 @@ class TestDaily : public QObject {
         QVERIFY(engine->rendered[0].contains("40.000"));
     }
 
+    // The printout holds the lines as the window shows them, each with its branch and the
+    // branch it is booked for: the inter-office lines of one ledger account differ by these.
+    void printHoldsTheWindowsLines() {
+        frmrekaptab->batalExecute();
+        frmrekaptab->cetakExecute();
+        QStringList staged;
+        for (const QVariantList& row :
+             stagedRows("rekaptab.db", {"cabang", "tujuan", "kode", "debet", "kredit"}))
+            staged << QStringList{row[0].toString(), row[1].toString(), row[2].toString(),
+                                  number(row[3].toDouble()), number(row[4].toDouble())}
+                          .join('|');
+        QCOMPARE(staged, recapLines());
+        QVERIFY2(staged.filter("|201.01|").size() >= 2, qPrintable(staged.join('\n')));
+        QVERIFY(engine->rendered[0].contains("KAS cabang"));
+    }
+
     void windowShowsTheRecapOnceAndClosesItsTable() {
         dm->qRT->close();
         WindowHost::instance().showModeless(frmrekaptab);

@@ -212,6 +212,33 @@ class TestReports : public QObject {
         QCOMPARE(rows[0][0], stored);
     }
 
+    // A store made by an earlier version gets the fields a report reads now, and keeps its
+    // rows; a second run changes nothing.
+    void storeOfAnEarlierVersionGetsNewFields() {
+        QFile::remove(QDir(db->storeFolder()).filePath("rekaptab.db"));
+        LocalTable old("rekaptab.db");
+        old.createIfMissing({{"kode", FieldType::Text, 30},
+                             {"perkiraan", FieldType::Text, 20},
+                             {"debet", FieldType::Float},
+                             {"kredit", FieldType::Float}});
+        old.open();
+        old.append();
+        old.setField("kode", "201.01");
+        old.post();
+        old.close();
+        for (int run = 0; run < 2; ++run)
+            staging::createStore("101");
+        QCOMPARE(stagedRows("rekaptab.db", {"kode", "cabang", "tujuan"}),
+                 (QList<QVariantList>{{"201.01", QVariant(), QVariant()}}));
+        LocalTable table("rekaptab.db");
+        table.open();
+        table.append();
+        table.setField("tujuan", "KAS cabang");
+        table.post();
+        table.close();
+        QCOMPARE(stagedRows("rekaptab.db", {"tujuan"}).value(1), (QVariantList{"KAS cabang"}));
+    }
+
     void rowsAreSeenOnceTheTableIsClosed() {
         LocalTable tbtran("tran.db");
         refill::empty(tbtran);
