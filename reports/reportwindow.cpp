@@ -8,12 +8,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -159,6 +161,11 @@ void ReportWindow::showReport(std::unique_ptr<ReportDocument> document) {
     m_document = std::move(document);
     m_printer.setPageLayout(m_document->pageLayout());
     m_printer.setDocName(windowTitle());
+    // Without a printer the print dialog prints to a PDF file: in the folder this workstation
+    // keeps them in, as the passbook's, not the user's home.
+    if (QPrinterInfo::defaultPrinter().isNull() && QPrinterInfo::availablePrinters().isEmpty())
+        m_printer.setOutputFileName(
+            QDir(Config::instance().pdfFolder).filePath(windowTitle() + QStringLiteral(".pdf")));
     m_page->setDocument(m_document.get());
     m_failure->setVisible(false);
     m_scroll->setVisible(true);
@@ -296,6 +303,8 @@ void ReportWindow::print() {
     dialog.setWindowTitle(QStringLiteral("Cetak"));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    if (!m_printer.outputFileName().isEmpty())
+        QDir().mkpath(QFileInfo(m_printer.outputFileName()).absolutePath());
     const int pages = withProgress(QStringLiteral("Mencetak laporan\u2026"),
                                    [this](const ReportDocument::Progress& progress) {
                                        return m_document->print(&m_printer, progress);

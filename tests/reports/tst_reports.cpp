@@ -25,10 +25,12 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -994,6 +996,29 @@ class TestReports : public QObject {
             QVERIFY2(shown.contains(text), qPrintable(shown.join(" | ")));
         for (const QString& text : english)
             QVERIFY2(!shown.contains(text), qPrintable(shown.join(" | ")));
+    }
+
+    // Without a printer, "Cetak" prints to a PDF in the workstation's PDF folder.
+    void printWithoutPrinterOffersThePdfFolder() {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("this machine has a printer");
+        fillTran({{"'101-000001'", "'Ani Lestari'", "1500000", "0", "'01'", "'T01'", "'T09'"}});
+        reports::showReport("c:\\vidazuravu\\tabcabT.rpt", "BPR KORVENA TRANSAKSI");
+        ReportWindow* window = lastReportWindow();
+        QVERIFY(window);
+        QStringList files;
+        QTimer::singleShot(0, [&files] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            for (const QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+                if (edit->text().endsWith(".pdf"))
+                    files << edit->text();
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        window->printAction->trigger();
+        window->close();
+        QCOMPARE(
+            files,
+            QStringList{QDir(Config::instance().pdfFolder).filePath("BPR KORVENA TRANSAKSI.pdf")});
     }
 
     // A report saved as PDF from its window leaves a trail row: the report, rows, pages, file.
