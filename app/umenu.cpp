@@ -1,9 +1,12 @@
 #include "app/umenu.h"
 
+#include "widgets/groupinggrid.h"
+
 #include "core/guard.h"
 #include "data/routines.h"
 #include "login/uLogin.h"
 #include "widgets/artwork.h"
+#include "widgets/groupinggrid.h"
 #include "widgets/statuspanes.h"
 
 #include <QPainter>
@@ -235,6 +238,8 @@ void Tfrmmenu::closeEvent(QCloseEvent* event) {
     const bool loggedIn = isVisible(); // the desk hidden: nobody is there to log out
     frmLogin->edpassword->clear();
     QMainWindow::closeEvent(event);
+    if (loggedIn)
+        GroupingGrid::clearEveryFilterAndSort();
     // After the desk has gone: a trail row that cannot be written keeps nobody logged in.
     if (loggedIn)
         core::runCommand([] { routines::logout(); });

@@ -150,6 +150,12 @@ class GroupingModel : public QAbstractItemModel {
         return -1;
     }
     const QStringList& filters() const { return m_filters; }
+    bool isFiltered() const {
+        for (const QString& filter : m_filters)
+            if (!filter.trimmed().isEmpty())
+                return true;
+        return false;
+    }
     const Grouping& grouping() const { return *m_grouping; }
     // The dataset's column under grid column `column`; null when the dataset lacks it.
     const Column* fieldColumn(int column) const {
@@ -631,12 +637,22 @@ class FooterBar : public QWidget {
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawLine(rect().topLeft(), rect().topRight());
         painter.setPen(palette().color(QPalette::ButtonText));
-        const QStringList texts = m_model->footerTexts();
+        QStringList texts = m_model->footerTexts();
         const QHeaderView* header = m_view->header();
         const int base = m_view->viewport()->mapTo(m_view, QPoint(0, 0)).x();
         // The free totals in a line from the left, then each column's total ending at its
         // column's right edge, moved right where it would cover the one before.
         int next = 6;
+        // Totals of the rows a filter leaves are not the whole list's: said first, in red.
+        if (m_model->isFiltered()) {
+            const QString note = GroupingGrid::filteredNote();
+            const int width = fontMetrics().horizontalAdvance(note);
+            painter.save();
+            painter.setPen(Qt::red);
+            painter.drawText(QRect(next, 0, width, height()), Qt::AlignVCenter, note);
+            painter.restore();
+            next += width + 28;
+        }
         std::vector<std::pair<int, int>> attached; // right edge, item
         for (int i = 0; i < texts.size(); ++i) {
             const int column = m_model->columnOf(m_model->footerItems[i].column);
@@ -831,6 +847,27 @@ void GroupingGrid::setFilter(const QString& field, const QString& text) {
     m_model->rebuild();
 }
 
+bool GroupingGrid::isFiltered() const {
+    return m_model->isFiltered();
+}
+
+void GroupingGrid::clearFiltersAndSort() {
+    QStringList filters;
+    for (int i = 0; i < m_model->columnCount(); ++i) {
+        m_header->setFilterText(i, QString());
+        filters << QString();
+    }
+    m_model->setFilters(filters);
+    m_model->sortColumn = -1;
+    m_model->rebuild();
+}
+
+void GroupingGrid::clearEveryFilterAndSort() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* grid = qobject_cast<GroupingGrid*>(widget))
+            grid->clearFiltersAndSort();
+}
+
 void GroupingGrid::applyFilterEditors() {
     QStringList filters;
     for (int i = 0; i < m_model->columnCount(); ++i)
@@ -882,7 +919,7 @@ void GroupingGrid::showGrouping() {
         m_header->setSortIndicator(-1, Qt::AscendingOrder);
     fitColumns();
     m_header->placeEditors();
-    m_footer->setVisible(!m_model->footerItems.isEmpty());
+    m_footer->setVisible(!m_model->footerItems.isEmpty() || m_model->isFiltered());
     m_footer->update();
 }
 

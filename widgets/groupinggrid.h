@@ -47,6 +47,15 @@ class GroupingGrid : public QWidget {
     QStringList groupFields() const;
     void sortBy(const QString& field, Qt::SortOrder order); // a grouped field: its groups
     void setFilter(const QString& field, const QString& text);
+    // True while a filter leaves rows out: the footer then says filteredNote() before its
+    // totals, which are of the rows shown alone.
+    bool isFiltered() const;
+    static QString filteredNote() { return QStringLiteral("filter aktif"); }
+    // The rows as the dataset gives them again: no filter, no sort (the groups stay).
+    void clearFiltersAndSort();
+    // The same for every grid of the program: the next user at the desk starts from the whole
+    // list, not from the filter the last one left.
+    static void clearEveryFilterAndSort();
 
     // What it shows: group rows carry the group's title in column 0; footerTexts() in the
     // order of the footer summaries.

@@ -492,11 +492,14 @@ class TestAnalysis : public QObject {
         GroupingGrid* grid = frmADT->cxGrid1;
         for (const QString& grouped : grid->groupFields()) // the grid keeps its layout
             grid->ungroup(grouped);
+        QVERIFY(!grid->isFiltered());
         grid->setFilter(field, text);
+        QVERIFY(grid->isFiltered());
         QCOMPARE(cells(grid->model(), 2), rekening);
         QCOMPARE(grid->footerTexts().first(),
                  QString("JUMLAH TRANSAKSI : %1").arg(rekening.size()));
         grid->setFilter(field, QString());
+        QVERIFY(!grid->isFiltered());
         QCOMPARE(grid->model()->rowCount(), 4);
     }
 

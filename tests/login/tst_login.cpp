@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +22,7 @@
 #include <QStyle>
 #include <QSysInfo>
 #include <QTest>
+#include <QTreeView>
 #include <QWindow>
 #include <future>
 #include <memory>
@@ -594,6 +597,29 @@ class TestLogin : public QObject {
         QCOMPARE(shown(), QStringList{"T02 LOGIN DITOLAK"});
         frmjejakaudit->cbtampil->setCurrentIndex(0);
         QCOMPARE(session->dialogs.errors(), QStringList{});
+    }
+
+    // A filter and a sort left by one user are gone for the next: the list is whole again,
+    // and while a filter is active the footer says so.
+    void nextUserStartsFromTheWholeList() {
+        frmmenu->JejakAudit1->trigger();
+        GroupingGrid* grid = frmjejakaudit->cxGrid1;
+        const int all = grid->model()->rowCount();
+        QVERIFY(all > 0);
+        QVERIFY(!grid->isFiltered());
+        grid->setFilter("aksi", "LOGOUT");
+        grid->sortBy("aksi", Qt::DescendingOrder);
+        QVERIFY(grid->isFiltered());
+        QVERIFY(grid->model()->rowCount() < all);
+        QVERIFY(grid->findChild<QLineEdit*>() != nullptr);
+        frmjejakaudit->hide();
+        QVERIFY(session->logIn("T01", "Rahasia1"));
+        frmmenu->JejakAudit1->trigger();
+        QVERIFY(!grid->isFiltered());
+        QCOMPARE(grid->model()->rowCount(), all + 2); // this logout and login
+        QCOMPARE(grid->view()->header()->sortIndicatorSection(), -1);
+        for (const QLineEdit* filter : grid->findChildren<QLineEdit*>())
+            QCOMPARE(filter->text(), QString());
     }
 
     // A dishonest teller with the workstation's account and a MySQL client of his own. Each
