@@ -1,5 +1,7 @@
 #include "core/formats.h"
 
+#include "core/clock.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -388,6 +390,64 @@ QString spreadsheetDateFormat(bool withTime) {
             out += QStringLiteral("\\") + c;
     }
     return out;
+}
+
+namespace {
+
+// The date part of a typed text; `rest` gets what follows it.
+QDate typedDatePart(const QString& text, QString& rest) {
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(.*)$"));
+    static const QRegularExpression dayFirst(
+        QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})(?:\\2(\\d{4}|\\d{2}))?(.*)$"));
+    const QString trimmed = text.trimmed();
+    QRegularExpressionMatch m = iso.match(trimmed);
+    if (m.hasMatch()) {
+        rest = m.captured(4);
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    }
+    m = dayFirst.match(trimmed);
+    if (!m.hasMatch())
+        return {};
+    const int thisYear = today().year();
+    int year = m.captured(4).isEmpty() ? thisYear : m.captured(4).toInt();
+    if (m.captured(4).size() == 2) {
+        // Two digits: the year of that century that lies at most ten years ahead.
+        year += thisYear / 100 * 100;
+        if (year > thisYear + 10)
+            year -= 100;
+    }
+    rest = m.captured(5);
+    return QDate(year, m.captured(3).toInt(), m.captured(1).toInt());
+}
+
+} // namespace
+
+QDate parseTypedDate(const QString& text) {
+    QString rest;
+    const QDate date = typedDatePart(text, rest);
+    return rest.trimmed().isEmpty() ? date : QDate();
+}
+
+QDateTime parseTypedDateTime(const QString& text) {
+    QString rest;
+    const QDate date = typedDatePart(text, rest);
+    if (!date.isValid())
+        return {};
+    rest = rest.trimmed();
+    if (rest.isEmpty())
+        return QDateTime(date, QTime(0, 0));
+    static const QRegularExpression time(
+        QStringLiteral("^(\\d{1,2})[:.](\\d{2})(?:[:.](\\d{2}))?$"));
+    const QRegularExpressionMatch m = time.match(rest);
+    if (!m.hasMatch())
+        return {};
+    const QTime t(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return t.isValid() ? QDateTime(date, t) : QDateTime();
+}
+
+QString typedDateHint() {
+    return QStringLiteral("Ketik tanggal seperti 13/12/2026, 13-12-2026, 13/12/26, 13/12 atau "
+                          "2026-12-13.");
 }
 
 } // namespace core

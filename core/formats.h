@@ -76,4 +76,13 @@ QString dateTimeToStr(const QDateTime& value);
 // The clock pane: the long date followed by the long time.
 QString longDateTime(const QDateTime& value);
 
+// A date as users type it, whatever the short date format shows today: 13/12/2026,
+// 13-12-2026, 13.12.2026, 13/12/26, 13/12 (this year) or 2026-12-13; invalid when the text is
+// none of these, or no day of the calendar. A date and time also takes a time after the date
+// (09:30 or 09:30:15); without one it is the day's start.
+QDate parseTypedDate(const QString& text);
+QDateTime parseTypedDateTime(const QString& text);
+// What to type instead, for a message about a date that could not be read.
+QString typedDateHint();
+
 } // namespace core

@@ -284,6 +284,17 @@ QVariant typedText(const QSqlField& field, const QString& typed) {
     return typed;
 }
 
+// A date as users type it, never handed to the server to misread or refuse in English.
+QVariant typedDate(const QSqlField& field, const QString& typed) {
+    const bool withTime = field.metaType().id() == QMetaType::QDateTime;
+    const QVariant value = withTime ? QVariant(core::parseTypedDateTime(typed))
+                                    : QVariant(core::parseTypedDate(typed));
+    if (withTime ? !value.toDateTime().isValid() : !value.toDate().isValid())
+        refuse(QStringLiteral("Kolom %1: %2 bukan tanggal yang dikenali. %3")
+                   .arg(field.name(), quoted(typed), core::typedDateHint()));
+    return value;
+}
+
 // A typed value as the routine takes it: text, null for no value. Decimals are written with
 // the column's places, so that no binary fraction reaches the server.
 QJsonValue jsonValue(const QVariant& value, const QSqlField& field) {
@@ -294,6 +305,8 @@ QJsonValue jsonValue(const QVariant& value, const QSqlField& field) {
         return scale >= 0 && scale < 31 ? QString::number(value.toDouble(), 'f', scale)
                                         : QString::number(value.toDouble(), 'g', 17);
     }
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return value.toString();
 }
 
@@ -355,8 +368,11 @@ QVariant Table::typedValue(int column, const QString& text) const {
         return typedInteger(field, text);
     case QMetaType::QString:
         return typedText(field, text);
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return typedDate(field, text);
     default:
-        return text; // dates: the server reads them as it writes them
+        return text;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/datefield.h"
 
 #include "core/clock.h"
+#include "core/formats.h"
 
 #include <QAction>
 #include <QCalendarWidget>
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QValidator>
+#include <algorithm>
 
 namespace {
 
@@ -33,11 +35,12 @@ QDate parseDate(const QString& text, const QString& format) {
     return {};
 }
 
-// Takes the digits and the format's separators, as many characters as a date has.
+// Takes the digits and the separators of the format and of the other forms users type dates
+// in, as many characters as a date has.
 class DateKeys : public QValidator {
   public:
     DateKeys(const QString& format, QObject* parent) : QValidator(parent) {
-        QString separators;
+        QString separators = QStringLiteral("/-.");
         for (const QChar c : format)
             if (!c.isLetter() && !separators.contains(c))
                 separators += c;
@@ -49,7 +52,7 @@ class DateKeys : public QValidator {
             .replace(QLatin1String("M"), QLatin1String("MM"));
         m_allowed = QRegularExpression(QStringLiteral("^[0-9%1]{0,%2}$")
                                            .arg(QRegularExpression::escape(separators))
-                                           .arg(longest.size()));
+                                           .arg(std::max<qsizetype>(longest.size(), 10)));
     }
     State validate(QString& input, int&) const override {
         return m_allowed.match(input).hasMatch() ? Acceptable : Invalid;
@@ -78,7 +81,8 @@ void DateField::setEmpty() {
 }
 
 QDate DateField::date() const {
-    return parseDate(text(), m_format);
+    const QDate shown = parseDate(text(), m_format);
+    return shown.isValid() ? shown : core::parseTypedDate(text());
 }
 
 void DateField::setDate(const QDate& date) {

@@ -54,9 +54,19 @@ class RowFilter {
         if (ascii)
             m_asciiNeedle = m_text.toLatin1().toLower();
         m_byBytes = ascii;
+        // A date typed in any of the users' forms picks out that day, whatever form the
+        // column shows its dates in; other text matches the date as shown ("2026-12").
+        if (isDate(column.type()))
+            m_day = core::parseTypedDate(m_text);
+    }
+
+    static bool isDate(FieldType type) {
+        return type == FieldType::Date || type == FieldType::DateTime;
     }
 
     bool passes(int row) const {
+        if (m_day.isValid())
+            return !m_column.isNull(row) && m_column.date(row) == m_day;
         if (!m_comparison.isEmpty()) {
             if (m_column.isNull(row))
                 return false;
@@ -102,6 +112,7 @@ class RowFilter {
     double m_operand = 0.0;
     QByteArray m_asciiNeedle;
     bool m_byBytes = false;
+    QDate m_day;
 };
 
 } // namespace
@@ -157,6 +168,16 @@ class GroupingModel : public QAbstractItemModel {
         return false;
     }
     const Grouping& grouping() const { return *m_grouping; }
+    // True when the column holds dates and its filter has the shape of a date but is no day
+    // of the calendar ("31/02/2026", "12/13/2026").
+    bool filterIsNoDate(int column) const {
+        static const QRegularExpression shape(QStringLiteral(
+            "^(\\d{1,2}[/.-]\\d{1,2}([/.-](\\d{2}|\\d{4}))?|\\d{4}-\\d{1,2}-\\d{1,2})$"));
+        const Column* c = column < static_cast<int>(m_field.size()) ? fieldColumn(column) : nullptr;
+        const QString text = m_filters.value(column).trimmed();
+        return c && (c->type() == FieldType::Date || c->type() == FieldType::DateTime) &&
+               shape.match(text).hasMatch() && !core::parseTypedDate(text).isValid();
+    }
     // The dataset's column under grid column `column`; null when the dataset lacks it.
     const Column* fieldColumn(int column) const {
         return m_field[column] >= 0 ? &m_dataset->column(m_field[column]) : nullptr;
@@ -419,6 +440,26 @@ class GridHeader : public QHeaderView {
     QString filterText(int column) const {
         return column < static_cast<int>(m_editors.size()) ? m_editors[column]->text() : QString();
     }
+    // Marks a filter typed as a date that is no day of the calendar, and says why in its tip.
+    void markUnreadableDate(int column, bool unreadable) {
+        if (column >= static_cast<int>(m_editors.size()))
+            return;
+        QLineEdit* editor = m_editors[column];
+        QPalette palette = editor->palette();
+        palette.setColor(QPalette::Text,
+                         unreadable ? Qt::red : this->palette().color(QPalette::Text));
+        editor->setPalette(palette);
+        editor->setToolTip(unreadable ? QStringLiteral("\"%1\" bukan tanggal yang dikenali: kolom "
+                                                       "ini disaring menurut teks yang tampil. %2")
+                                            .arg(editor->text().trimmed(), core::typedDateHint())
+                                      : filterTip());
+    }
+    static QString filterTip() {
+        return QStringLiteral(
+            "Saring: baris yang memuat teks ini; pada kolom angka juga =, <>, <, <=, >, >=; pada "
+            "kolom tanggal juga 13/12/2026, 13-12-2026, 13/12 atau 2026-12-13");
+    }
+
     void setFilterText(int column, const QString& text) {
         placeEditors();
         const QSignalBlocker blocker(m_editors[column]);
@@ -429,8 +470,7 @@ class GridHeader : public QHeaderView {
         while (static_cast<int>(m_editors.size()) < count()) {
             auto* editor = new QLineEdit(viewport());
             editor->setPlaceholderText(QStringLiteral("filter"));
-            editor->setToolTip(QStringLiteral(
-                "Saring: baris yang memuat teks ini; pada kolom angka juga =, <>, <, <=, >, >="));
+            editor->setToolTip(filterTip());
             editor->setFrame(false);
             QObject::connect(editor, &QLineEdit::textChanged, &m_typing,
                              qOverload<>(&QTimer::start));
@@ -919,6 +959,8 @@ void GroupingGrid::showGrouping() {
         m_header->setSortIndicator(-1, Qt::AscendingOrder);
     fitColumns();
     m_header->placeEditors();
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        m_header->markUnreadableDate(i, m_model->filterIsNoDate(i));
     m_footer->setVisible(!m_model->footerItems.isEmpty() || m_model->isFiltered());
     m_footer->update();
 }

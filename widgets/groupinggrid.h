@@ -18,7 +18,8 @@ class FooterBar;
 // - sorts by a click on a column header (again: the other direction);
 // - filters by typing under a header: a row stays when its cell, as shown, contains the text,
 //   letter case ignored; on a number column a leading "=", "<>", "<", "<=", ">" or ">="
-//   compares numbers ("> 1000000");
+//   compares numbers ("> 1000000"); on a date column a date typed as users do (13/12/2026,
+//   13-12-2026, 13/12, 2026-12-13) picks out that day;
 // - groups by dragging a header into the panel above the headers (several levels, in panel
 //   order), ungroups by dragging a panel button out, and turns a level's order round by
 //   clicking its button. A grouped column leaves the grid; its groups show as rows

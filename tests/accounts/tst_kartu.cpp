@@ -651,8 +651,11 @@ class TestKartu : public QObject {
                                   << "16-03-2009 20-03-2009";
         QTest::newRow("with leading zeros") << "03/16/2009"
                                             << "20-03-2009";
-        QTest::newRow("day and month swapped") << "15/03/2009"
-                                               << "-";
+        // No month 15: read day first, as Indonesian users type it.
+        QTest::newRow("day first on a month-first desk") << "15/03/2009"
+                                                         << "16-03-2009 20-03-2009";
+        QTest::newRow("no month 15 either way") << "15/15/2009"
+                                                << "-";
         QTest::newRow("two-digit year") << "3/15/09"
                                         << "-";
         QTest::newRow("digits only") << "03152009"
@@ -692,7 +695,12 @@ class TestKartu : public QObject {
         QTest::newRow("as shown") << "06/12/2026" << QDate(2026, 12, 6);
         QTest::newRow("one digit") << "6/12/2026" << QDate(2026, 12, 6);
         QTest::newRow("no such day") << "31/02/2026" << QDate();
-        QTest::newRow("letters and dashes are not taken") << "06-12-2026x" << QDate();
+        QTest::newRow("dashes; letters are not taken") << "06-12-2026x" << QDate(2026, 12, 6);
+        QTest::newRow("short year") << "6/12/26" << QDate(2026, 12, 6);
+        QTest::newRow("day and month of this year")
+            << "6/12" << QDate(QDate::currentDate().year(), 12, 6);
+        QTest::newRow("as the server writes it") << "2026-12-06" << QDate(2026, 12, 6);
+        QTest::newRow("month first") << "12/31/2026" << QDate();
     }
     void indonesianDateTyped() {
         QFETCH(QString, typed);

@@ -445,13 +445,12 @@ class TestMasterData : public QObject {
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("corrected");
         QTest::addColumn<QString>("check");
-        QTest::newRow("no such day")
-            << "frmmaintab" << false << "TglTutup"
-            << "2024-02-30"
-            << "Incorrect date value: '2024-02-30' for column `test_masterdata_%1`.`tabungan`."
-               "`TglTutup` at row 1."
-            << "2024-02-29"
-            << "SELECT COUNT(*) FROM tabungan WHERE rekening='1010002' AND TglTutup='2024-02-29'";
+        QTest::newRow("account number of another account")
+            << "frmmaintab" << false << "rekening"
+            << "1010001"
+            << "Duplicate entry '1010001' for key 'tabungan_rekening'"
+            << "1010009"
+            << "SELECT COUNT(*) FROM tabungan WHERE rekening='1010009'";
         QTest::newRow("no value where one is required")
             << "frmprotab" << false << "SukuBunga"
             << ""
@@ -630,6 +629,28 @@ class TestMasterData : public QObject {
         account("pick list: wider than its column", "Blokir", "MUNGKIN")
             << ""
             << "Kolom Blokir menerima paling banyak 5 karakter; yang diketik 7.";
+        // Dates as users type them, whatever the desk's date format shows today.
+        const QString year = QString::number(QDate::currentDate().year());
+        account("date: day first, slashes", "Tanggal", "13/12/2026") << "2026-12-13 00:00:00"
+                                                                     << "";
+        account("date: day first, dashes", "Tanggal", "13-12-2026") << "2026-12-13 00:00:00"
+                                                                    << "";
+        account("date: one digit, short year", "Tanggal", "3/2/26") << "2026-02-03 00:00:00"
+                                                                    << "";
+        account("date: day and month of this year", "Tanggal", "13/12") << year + "-12-13 00:00:00"
+                                                                        << "";
+        account("date: as the server writes it", "Tanggal", "2026-12-13") << "2026-12-13 00:00:00"
+                                                                          << "";
+        account("date and time", "Tanggal", "13/12/2026 09:30") << "2026-12-13 09:30:00"
+                                                                << "";
+        account("date only column", "TglTutup", "13/12/2026") << "2026-12-13"
+                                                              << "";
+        const QString notADate = "Kolom Tanggal: \"%1\" bukan tanggal yang dikenali. Ketik "
+                                 "tanggal seperti 13/12/2026, 13-12-2026, 13/12/26, 13/12 atau "
+                                 "2026-12-13.";
+        account("date: no such day", "Tanggal", "31/02/2026") << "" << notADate.arg("31/02/2026");
+        account("date: month first", "Tanggal", "12/13/2026") << "" << notADate.arg("12/13/2026");
+        account("date: a word", "Tanggal", "besok") << "" << notADate.arg("besok");
     }
     void typedValues() {
         QFETCH(QString, window);

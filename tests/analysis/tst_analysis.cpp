@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -479,13 +480,23 @@ class TestAnalysis : public QObject {
                                          << "70" << QStringList{"101A002"};
         QTest::newRow("nothing") << "rekening"
                                  << "ZZZ" << QStringList{};
+        // Dates as users type them pick out the day, whatever form the grid shows.
+        QTest::newRow("date, day first") << "tanggal"
+                                         << "2/3/2024" << QStringList{"101A002"};
+        QTest::newRow("date, dashes") << "tanggal"
+                                      << "02-03-2024" << QStringList{"101A002"};
+        QTest::newRow("date as the server writes it")
+            << "tanggal"
+            << "2024-03-01" << QStringList{"1010001", "2010001", "2010002"};
+        QTest::newRow("date, no such day") << "tanggal"
+                                           << "31/02/2024" << QStringList{};
     }
     void filterPerColumn() {
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QStringList, rekening);
         transaction(*db, "101", "2024-03-01 09:00:00", "1010001", "01", 0, 1500, 1500);
-        transaction(*db, "101", "2024-03-01 10:00:00", "101A002", "02", 700, 0, 800);
+        transaction(*db, "101", "2024-03-02 10:00:00", "101A002", "02", 700, 0, 800);
         transaction(*db, "201", "2024-03-01 11:00:00", "2010001", "01", 0, 2000000, 2000000);
         transaction(*db, "201", "2024-03-01 12:00:00", "2010002", "41", QVariant(), 0, 0);
         frmADT->show();
@@ -498,6 +509,14 @@ class TestAnalysis : public QObject {
         QCOMPARE(cells(grid->model(), 2), rekening);
         QCOMPARE(grid->footerTexts().first(),
                  QString("JUMLAH TRANSAKSI : %1").arg(rekening.size()));
+        // A date that is no day says so where it was typed.
+        const QStringList tips = [grid] {
+            QStringList out;
+            for (const QLineEdit* filter : grid->findChildren<QLineEdit*>())
+                out << filter->toolTip();
+            return out;
+        }();
+        QCOMPARE(tips.filter("bukan tanggal yang dikenali").size(), text == "31/02/2024" ? 1 : 0);
         grid->setFilter(field, QString());
         QVERIFY(!grid->isFiltered());
         QCOMPARE(grid->model()->rowCount(), 4);

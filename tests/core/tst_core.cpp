@@ -27,6 +27,42 @@ class TestCore : public QObject {
         QLocale::setDefault(QLocale(QLocale::Indonesian, QLocale::Indonesia));
     }
 
+    // Dates as users type them; a two-digit year lies at most ten years ahead.
+    void typedDates_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("date"); // yyyy-MM-dd hh:mm:ss; empty: not a date
+        QTest::newRow("day first") << "13/12/2026"
+                                   << "2026-12-13 00:00:00";
+        QTest::newRow("dots, one digit") << "3.2.2026"
+                                         << "2026-02-03 00:00:00";
+        QTest::newRow("this year") << "13-12"
+                                   << "2026-12-13 00:00:00";
+        QTest::newRow("short year ahead") << "1/1/36"
+                                          << "2036-01-01 00:00:00";
+        QTest::newRow("short year behind") << "1/1/37"
+                                           << "1937-01-01 00:00:00";
+        QTest::newRow("server's form") << "2026-2-3"
+                                       << "2026-02-03 00:00:00";
+        QTest::newRow("with seconds") << " 13/12/2026 9:05:07 "
+                                      << "2026-12-13 09:05:07";
+        QTest::newRow("no 29 February") << "29/02/2025"
+                                        << "";
+        QTest::newRow("mixed separators") << "13/12-2026"
+                                          << "";
+        QTest::newRow("no such hour") << "13/12/2026 25:00"
+                                      << "";
+        QTest::newRow("year of three digits") << "13/12/202"
+                                              << "";
+    }
+    void typedDates() {
+        QFETCH(QString, typed);
+        QFETCH(QString, date);
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+        QCOMPARE(core::parseTypedDateTime(typed).toString("yyyy-MM-dd hh:mm:ss"), date);
+        QCOMPARE(core::parseTypedDate(typed).isValid(),
+                 !date.isEmpty() && date.endsWith("00:00:00") && !typed.contains(':'));
+    }
+
     // A display format as a spreadsheet's number format: the spreadsheet program then shows
     // the number as the grid does, with the user's separators.
     void spreadsheetFormat_data() {

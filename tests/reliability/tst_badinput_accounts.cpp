@@ -174,7 +174,7 @@ class TestBadInputAccounts : public QObject {
         const QDate day(2009, 3, 16);
         QTest::newRow("quote statement over the empty field") << QDate() << sqlOr << "11";
         QTest::newRow("quote statement over a date") << day << sqlOr << "11";
-        QTest::newRow("statement") << day << sqlDrop << "";
+        QTest::newRow("statement") << day << sqlDrop << "--"; // dashes separate a date
         QTest::newRow("quotes") << day << quotes << "";
         QTest::newRow("backslash") << day << backslash << "";
         QTest::newRow("wildcards") << day << "%_"
@@ -185,7 +185,7 @@ class TestBadInputAccounts : public QObject {
         QTest::newRow("blank over the empty field") << QDate() << blank << "";
         QTest::newRow("letter after a blank") << day << " x"
                                               << "";
-        QTest::newRow("negative") << day << negative << "5";
+        QTest::newRow("negative") << day << negative << "-5";
         QTest::newRow("huge") << day << huge << "9999999999";
     }
     void cardLastPrintedDate() {
@@ -392,8 +392,9 @@ class TestBadInputAccounts : public QObject {
         const QString tooLong = "Kolom %1 menerima paling banyak %2 karakter; yang diketik %3.";
         const QString notDecimal =
             "Kolom Adm menerima angka seperti 4,5 atau 1.250.000,75, bukan \"%1\"";
-        const QString notDate =
-            "Incorrect date value: '%1' for column `%2`.`tabungan`.`TglTutup` at row 1.";
+        const QString notDate = "Kolom TglTutup: \"%1\" bukan tanggal yang dikenali. Ketik "
+                                "tanggal seperti 13/12/2026, 13-12-2026, 13/12/26, 13/12 atau "
+                                "2026-12-13.";
         auto product = [](const char* name, const QString& field,
                           const QString& typed) -> QTestData& {
             return QTest::newRow(name) << true << "P02" << field << typed;
