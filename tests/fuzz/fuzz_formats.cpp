@@ -1,5 +1,6 @@
 // Display formats: any format text and any number give some text without crashing; the plain
-// ",0" format always reads back as the rounded number.
+// ",0" format always reads back as the rounded number. Any text typed as a date gives a valid
+// date or none, and a date read back from its own form is the same date.
 #include "core/formats.h"
 
 #include <QLocale>
@@ -22,6 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString format = QString::fromUtf8(reinterpret_cast<const char*>(data + sizeof(double)),
                                              static_cast<int>(size - sizeof(double)));
     (void)core::formatFloat(format, value);
+    const QDateTime typed = core::parseTypedDateTime(format);
+    if (typed.isValid() &&
+        core::parseTypedDateTime(typed.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))) != typed)
+        std::abort();
     if (std::isfinite(value) && std::fabs(value) < 1e15) {
         QString text = core::formatFloat(",0", value);
         text.remove('.');
