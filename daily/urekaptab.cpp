@@ -137,6 +137,12 @@ void Tfrmrekaptab::PostExecute() {
         return;
     try {
         post(m_branch, m_day);
+    } catch (const OutcomeUnknown& e) {
+        // Neither posted nor failed: the user looks at the ledger before posting again.
+        journal::error(QStringLiteral("Posting rekap cabang %1 tanggal %2 belum pasti: %3")
+                           .arg(m_branch, m_day, e.text()),
+                       e.code());
+        core::message(e.text());
     } catch (const DataError& e) {
         journal::error(QStringLiteral("Posting rekap cabang %1 tanggal %2 gagal: %3")
                            .arg(m_branch, m_day, e.text()),

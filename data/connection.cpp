@@ -4,7 +4,6 @@
 #include "core/dataerror.h"
 #include "core/journal.h"
 
-#include <QDeadlineTimer>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -280,57 +279,33 @@ void Connection::commit() {
     endFragments();
 }
 
-void Connection::commit(const std::function<bool()>& landed) {
-    if (m_state != State::Open || !isOpen()) {
-        commit(); // says why there is nothing to commit
-        return;
-    }
-    saveOrTell([this] { commit(); }, landed);
-}
-
 void Connection::callSaved(const std::function<void()>& call, const std::function<bool()>& landed) {
-    saveOrTell(
-        [&] {
-            // The routine commits on the server: a cut before the call never reaches it, a cut
-            // after it loses only the answer.
-            const Cut cut = std::exchange(nextCut, Cut::None);
-            if (cut == Cut::BeforeCommit)
-                ::shutdown(mysql_get_socket(handle()), SHUT_RDWR);
-            call();
-            if (cut == Cut::AfterCommit) {
-                ::shutdown(mysql_get_socket(handle()), SHUT_RDWR);
-                fail(2013, QStringLiteral("Lost connection to server during query"));
-            }
-        },
-        landed);
-}
-
-void Connection::saveOrTell(const std::function<void()>& save,
-                            const std::function<bool()>& landed) {
-    const int node = m_node;
-    const unsigned long thread = mysql_thread_id(rawHandle(database()));
     try {
-        save();
+        // The routine commits on the server: a cut before the call never reaches it, a cut
+        // after it loses only the answer.
+        const Cut cut = std::exchange(nextCut, Cut::None);
+        if (cut == Cut::BeforeCommit)
+            ::shutdown(mysql_get_socket(handle()), SHUT_RDWR);
+        call();
+        if (cut == Cut::AfterCommit) {
+            ::shutdown(mysql_get_socket(handle()), SHUT_RDWR);
+            fail(2013, QStringLiteral("Lost connection to server during query"));
+        }
         return;
     } catch (const DataError& e) {
         if (!isLinkLost(e.code()))
             throw;
-        const DataError unknown(
+        const OutcomeUnknown unknown(
             QStringLiteral("Koneksi ke server database terputus saat menyimpan, dan belum dapat "
                            "dipastikan apakah sudah tersimpan. Periksa datanya sebelum "
                            "menjalankan perintah ini lagi."),
             e.code());
         rollback();
-        // The server that had the old connection knows how it ended: it first.
-        m_node = node;
+        // Any server of the bank, or node of the cluster, settles it for good: `landed` fences
+        // the call off as it answers.
         bool saved = false;
         try {
             open();
-            // Until its server has finished with the old connection, a COMMIT may still be on
-            // its way there. Another node of a cluster has no such thread: its causal read
-            // waits for what the cluster committed.
-            if (m_node == node && !waitForThreadEnd(thread))
-                throw unknown;
             saved = landed();
         } catch (const DataError&) {
             throw unknown;
@@ -345,23 +320,6 @@ void Connection::saveOrTell(const std::function<void()>& save,
 
 void Connection::cutLinkAtNextCommit(Cut cut) {
     nextCut = cut;
-}
-
-bool Connection::waitForThreadEnd(unsigned long thread) {
-    QSqlQuery query(database());
-    const QDeadlineTimer deadline(std::chrono::seconds(Config::instance().bpr.readTimeout));
-    for (;;) {
-        if (!query.exec(
-                QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
-                    .arg(thread)) ||
-            !query.next())
-            return false;
-        if (query.value(0).toInt() == 0)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(50);
-    }
 }
 
 void Connection::rollback() {

@@ -1,10 +1,18 @@
 #pragma once
 
 #include "core/config.h"
+#include "core/dataerror.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <functional>
+
+// The link was lost while a command was being saved, and the server that had it cannot tell
+// yet whether it saved it: neither "saved" nor "failed" may be said.
+class OutcomeUnknown : public DataError {
+  public:
+    using DataError::DataError;
+};
 
 // The program's one connection to the central database (connection "db", alias bpr).
 class Connection {
@@ -40,13 +48,11 @@ class Connection {
     void commit();
     void rollback();
 
-    // Commits a transaction that writes a mark of its own (a claim's token). When the link is
-    // lost while COMMIT is on its way, the server may have committed or not: the connection is
-    // made again (to the same server first), the server's end of the old one is waited for,
-    // and `landed` reads the mark. Returns when it is there; else throws DataError saying that
-    // nothing was saved, or that the outcome cannot be told yet.
-    void commit(const std::function<bool()>& landed);
-    // The same for a call of a server routine that commits its own work and its mark.
+    // Calls a server routine that commits its own work. When the link is lost while the
+    // call is on its way, the server may have saved it or not: the connection is made again
+    // and `landed` settles it there, fencing the call off so that it cannot commit after the
+    // answer. Returns when it was saved; else throws DataError saying that nothing was saved,
+    // or OutcomeUnknown when no server answers or the answer cannot be had yet.
     void callSaved(const std::function<void()>& call, const std::function<bool()>& landed);
 
     // Where a test cuts the link at the next COMMIT (or routine call that commits): before it is
@@ -87,11 +93,7 @@ class Connection {
   private:
     enum class State { None, Open, Ended };
     void openNode(const QString& host, int port);
-    // Runs `save`; when it loses the link, makes the connection again and tells by `landed`
-    // whether the server saved it.
-    void saveOrTell(const std::function<void()>& save, const std::function<bool()>& landed);
     void endFragments();
-    bool waitForThreadEnd(unsigned long thread);
 
     std::function<void()> m_afterConnect;
     int m_node = 0; // the cluster node to try first

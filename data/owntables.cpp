@@ -14,7 +14,8 @@ const QStringList& names() {
         QStringLiteral("tab_ganti_cabang"),   QStringLiteral("tab_catat"),
         QStringLiteral("tab_jejak_audit"),    QStringLiteral("tab_otorisasi"),
         QStringLiteral("tab_aplikasi_bunga"), QStringLiteral("tab_posting"),
-        QStringLiteral("tab_posisi_buku"),    QStringLiteral("tab_ubah_tabel")};
+        QStringLiteral("tab_posisi_buku"),    QStringLiteral("tab_ubah_tabel"),
+        QStringLiteral("tab_pastikan")};
     return objects;
 }
 

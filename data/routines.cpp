@@ -1,12 +1,14 @@
 #include "data/routines.h"
 
 #include "core/dataerror.h"
+#include "data/audit.h"
 #include "data/connection.h"
 #include "data/query.h"
 #include "data/uDm.h"
 
 #include <QSysInfo>
 #include <QUuid>
+#include <functional>
 
 namespace routines {
 
@@ -26,6 +28,7 @@ struct Held {
     QString userId;
     QString password;
     QString branch;
+    QString newPassword; // while a change of password is on its way
 };
 Held held;
 
@@ -42,7 +45,15 @@ void callLogin(const QString& userId, const QString& password, const QString& br
 // has no session on the server: the staff member logs in again, working for the same branch.
 void loginAgain() {
     try {
-        callLogin(held.userId, held.password, held.branch, true);
+        try {
+            callLogin(held.userId, held.password, held.branch, true);
+        } catch (const DataError& e) {
+            // The link was lost while a new password was saved: the server may hold it now.
+            if (e.code() != WrongPassword || held.newPassword.isEmpty())
+                throw;
+            callLogin(held.userId, held.newPassword, held.branch, true);
+            held.password = held.newPassword;
+        }
     } catch (const DataError& e) {
         if (e.code() < UnknownUser || e.code() > Busy)
             throw;
@@ -51,6 +62,33 @@ void loginAgain() {
                             .arg(e.text()),
                         e.code());
     }
+}
+
+// A fresh random token for one call.
+QString newToken() {
+    return QUuid::createUuid().toString(QUuid::Id128);
+}
+
+// Runs `call`, a routine whose trail row records the call's token (set here for the session;
+// a routine that claims a period takes it as its parameter too). When the link is lost while
+// it is on its way, the server settles by the token whether it was saved, for good: the trail
+// row's object then comes back (the answer itself is lost); null when the answer came.
+QVariant callRecorded(const std::function<void(const QString& token)>& call) {
+    const QString token = newToken();
+    QVariant recovered;
+    Connection::instance().callSaved(
+        [&] {
+            withParams(*dm->qtoken, {{"token", token}}).execSql();
+            call(token);
+        },
+        [&] {
+            Query& q = withParams(*dm->qpastikan, {{"token", token}});
+            q.open();
+            recovered = q.fieldByName("objek").value();
+            q.close();
+            return !recovered.isNull();
+        });
+    return recovered;
 }
 
 } // namespace
@@ -74,7 +112,17 @@ void logout() {
 }
 
 void changePassword(const QString& oldPassword, const QString& newPassword) {
-    withParams(*dm->qgantipassword, {{"lama", oldPassword}, {"baru", newPassword}}).execSql();
+    held.newPassword = newPassword;
+    try {
+        callRecorded([&](const QString&) {
+            withParams(*dm->qgantipassword, {{"lama", oldPassword}, {"baru", newPassword}})
+                .execSql();
+        });
+    } catch (...) {
+        held.newPassword.clear();
+        throw;
+    }
+    held.newPassword.clear();
     // A login again must use the password the server now holds.
     held.password = newPassword;
 }
@@ -90,65 +138,58 @@ void record(const QString& action, const QString& object, const QString& details
 
 QVariant changeRow(const QString& action, const QString& table, const QVariant& key,
                    const QVariant& values) {
-    Query& q = withParams(*dm->qubahtabel,
-                          {{"aksi", action}, {"tabel", table}, {"kunci", key}, {"nilai", values}});
-    q.open();
-    const QVariant row = q.isEmpty() ? QVariant() : q.fieldByName("kunci").value();
-    q.close();
+    QVariant row;
+    const QVariant recovered = callRecorded([&](const QString&) {
+        Query& q =
+            withParams(*dm->qubahtabel,
+                       {{"aksi", action}, {"tabel", table}, {"kunci", key}, {"nilai", values}});
+        q.open();
+        row = q.isEmpty() ? QVariant() : q.fieldByName("kunci").value();
+        q.close();
+    });
+    // Saved, its answer lost with the link: the trail row names the key ("tabungan Id=12").
+    if (recovered.isValid() && action != audit::gridDelete)
+        return recovered.toString().section(QLatin1Char('='), 1);
     return row;
 }
 
 void authorize(const QString& id) {
-    withParams(*dm->qotorisasi, {{"id", id}}).execSql();
+    callRecorded([&](const QString&) { withParams(*dm->qotorisasi, {{"id", id}}).execSql(); });
 }
 
-// Calls a routine that claims a period with a token of its own; after a lost link, `landed`
-// reads the period's token back.
-void callClaiming(Query& call, const QVariantMap& values, Query& claim, const QVariantMap& key) {
-    const QString token = QUuid::createUuid().toString(QUuid::Id128);
-    Connection::instance().callSaved(
-        [&] {
-            withParams(call, values).setParam("token", token);
-            call.execSql();
-        },
-        [&] {
-            withParams(claim, key).open();
-            return !claim.isEmpty() && !claim.fieldByName("token").isNull() &&
-                   claim.fieldByName("token").asString() == token;
-        });
+// Calls a routine that claims a period with the call's token.
+void callClaiming(Query& call, const QVariantMap& values) {
+    callRecorded([&](const QString& token) {
+        withParams(call, values).setParam("token", token);
+        call.execSql();
+    });
 }
 
 void applyInterest(const QString& month, const QVariant& runsSeen, const QString& digest) {
-    callClaiming(*dm->qaplikasibunga,
-                 {{"bulan", month},
-                  {"jalan", runsSeen.isValid() ? runsSeen : QVariant()},
-                  {"ringkasan", digest}},
-                 *dm->qbulanklaim, {{"bulan", month}});
+    callClaiming(*dm->qaplikasibunga, {{"bulan", month},
+                                       {"jalan", runsSeen.isValid() ? runsSeen : QVariant()},
+                                       {"ringkasan", digest}});
 }
 
 void post(const QString& branch, const QString& day, const QVariant& runsSeen, int lines,
           const QString& debet, const QString& kredit) {
-    callClaiming(*dm->qpostingharian,
-                 {{"cabang", branch},
-                  {"hari", day},
-                  {"jalan", runsSeen.isValid() ? runsSeen : QVariant()},
-                  {"baris", lines},
-                  {"debet", debet},
-                  {"kredit", kredit}},
-                 *dm->qposting, {{"cabang", branch}, {"hari", day}});
+    callClaiming(*dm->qpostingharian, {{"cabang", branch},
+                                       {"hari", day},
+                                       {"jalan", runsSeen.isValid() ? runsSeen : QVariant()},
+                                       {"baris", lines},
+                                       {"debet", debet},
+                                       {"kredit", kredit}});
 }
 
 bool movePassbook(const QString& rekening, const QVariant& runsSeen, const QVariant& lastId,
                   int nextLine, const QString& action, const QString& details) {
     try {
-        callClaiming(*dm->qposisibukuPindah,
-                     {{"rekening", rekening},
-                      {"jalan", runsSeen.isValid() ? runsSeen : QVariant()},
-                      {"idterakhir", lastId},
-                      {"baris", nextLine},
-                      {"aksi", action},
-                      {"rincian", details}},
-                     *dm->qposisibuku, {{"rekening", rekening}});
+        callClaiming(*dm->qposisibukuPindah, {{"rekening", rekening},
+                                              {"jalan", runsSeen.isValid() ? runsSeen : QVariant()},
+                                              {"idterakhir", lastId},
+                                              {"baris", nextLine},
+                                              {"aksi", action},
+                                              {"rincian", details}});
     } catch (const DataError& e) {
         if (e.code() == PassbookMoved)
             return false;

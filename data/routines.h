@@ -48,6 +48,8 @@ bool isMissingObject(int code);
 void login(const QString& userId, const QString& password, const QString& branch);
 // Forgets the login and ends the server's session.
 void logout();
+// The password of the staff member logged in. Like the grids' saves and the authorization,
+// after a lost link it tells whether the server saved it, by the call's trail row.
 void changePassword(const QString& oldPassword, const QString& newPassword);
 // The session's working branch; refused without the consolidation right.
 void overrideBranch(const QString& branch);

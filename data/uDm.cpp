@@ -86,7 +86,6 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
          "(select jalan from aplikasibunga where bulan=date_format(CURDATE(), '%Y-%m')) as jalan",
          "from trantab", "where sumberdana='Proses Akhir Bulan'",
          "and tanggal >= CURDATE() - INTERVAL (DAYOFMONTH(CURDATE()) - 1) DAY"});
-    qbulanklaim = query("qbulanklaim", {"select token from aplikasibunga where bulan=:bulan"});
     // Never the password: the login routine checks it.
     qcaripetugas = query("qcaripetugas", {"select petugasid, nama, bagian, konsolidasi from "
                                           "petugas where petugasid=:p0 limit 1"});
@@ -174,6 +173,8 @@ Tdm::Tdm(QObject* parent) : QObject(parent) {
     qjejak = query("qjejak", {"call tab_catat(:aksi, :objek, :rincian)"});
     qotorisasi = query("qotorisasi", {"call tab_otorisasi(:id)"});
     qubahtabel = query("qubahtabel", {"call tab_ubah_tabel(:aksi, :tabel, :kunci, :nilai)"});
+    qtoken = query("qtoken", {"set @tab_token = :token"});
+    qpastikan = query("qpastikan", {"call tab_pastikan(:token)"});
     qpostingharian = query("qpostingharian",
                            {"call tab_posting(:cabang, :hari, :jalan, :baris, :debet, :kredit, "
                             ":token)"});

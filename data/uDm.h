@@ -21,7 +21,6 @@ class Tdm : public QObject {
     Query* qkartutab;         // the transactions of one account, in time order
     Query* qbulanini;         // the server's month
     Query* qakhirbulan;       // the server's month: its month-end rows, day and runs applied
-    Query* qbulanklaim;       // the token of a month's claim
     Query* qcaripetugas;      // one staff user by petugasid
     Query* qryadt;            // every transaction, with the calculated jumlah
     Query* qnomitab;          // the nominative view rows of one branch, with saldo_akhir
@@ -41,6 +40,8 @@ class Tdm : public QObject {
     Query* qjejakaudit;       // the audit trail of a range of days, of one action or every one
     Query* qotorisasi;        // the authorization routine
     Query* qubahtabel;        // the routine that saves a row of the product or account grid
+    Query* qtoken;            // the token the next routine call's trail row records
+    Query* qpastikan;         // settles whether the call with a token was saved
     Query* qaplikasibunga;    // the month-end routine
     Query* qpostingharian;    // the posting routine
     Query* qposisibukuPindah; // moves a passbook's state on

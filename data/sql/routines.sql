@@ -84,6 +84,7 @@ BEGIN
         WHEN 45026 THEN CONCAT('Tabel atau kolom ', p_isi, ' tidak diubah dari workstation.')
         WHEN 45027 THEN 'Data ini sudah tidak ada: dihapus di workstation lain.'
         ELSE p_isi END;
+    SET @tab_token = NULL; -- a refused call saved nothing: no later row takes its token
     SIGNAL SQLSTATE '45000' SET MYSQL_ERRNO = p_kode, MESSAGE_TEXT = v_teks;
 END//
 
@@ -119,9 +120,15 @@ CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_jejak(
     IN p_aksi VARCHAR(30), IN p_objek TEXT, IN p_rincian TEXT)
     MODIFIES SQL DATA SQL SECURITY DEFINER
 BEGIN
-    INSERT INTO jejakaudit (waktu, petugasid, cabang, workstation, aksi, objek, rincian)
+    -- The call's token, set by the workstation right before the call, goes with the row of
+    -- what it saved; a refusal saved nothing, and its row takes none.
+    DECLARE v_ditolak BOOLEAN DEFAULT p_aksi LIKE '%DITOLAK';
+    INSERT INTO jejakaudit (waktu, petugasid, cabang, workstation, aksi, objek, rincian, token)
     VALUES (p_waktu, LEFT(p_petugasid, 30), LEFT(p_cabang, 10), LEFT(p_workstation, 64), p_aksi,
-            LEFT(p_objek, 100), p_rincian);
+            LEFT(p_objek, 100), p_rincian, IF(v_ditolak, NULL, LEFT(@tab_token, 32)));
+    IF NOT v_ditolak THEN
+        SET @tab_token = NULL;
+    END IF;
 END//
 
 -- When the lockout of a staff ID ends, NULL when it is not locked. Locks the ID's row, so
@@ -370,6 +377,54 @@ BEGIN
     END IF;
     CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
     CALL tab_jejak(tab_waktu(), v_id, v_cabang, v_workstation, p_aksi, p_objek, p_rincian);
+END//
+
+-- Settles a command whose link was lost while it was saved, by its call's token: when its
+-- trail row is there, it was saved (its object comes back); else a row TIDAK TERSIMPAN takes
+-- the token, so that the command, still running somewhere, can never commit after this answer
+-- (its own row would be the token's second and fails, on this server or on another node of a
+-- cluster). A command that has written its row and not yet committed holds the token: this
+-- waits for it, up to 10 seconds, then refuses (45013: not known yet).
+CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_pastikan(
+    IN p_token CHAR(32))
+    MODIFIES SQL DATA SQL SECURITY DEFINER
+BEGIN
+    DECLARE v_id VARCHAR(10);
+    DECLARE v_konsolidasi VARCHAR(10);
+    DECLARE v_cabang VARCHAR(100);
+    DECLARE v_workstation VARCHAR(64);
+    DECLARE v_tunggu BIGINT DEFAULT @@innodb_lock_wait_timeout;
+    CALL tab_tanpa_transaksi();
+    CALL tab_sesi(v_id, v_konsolidasi, v_cabang, v_workstation);
+    IF p_token IS NULL OR p_token NOT REGEXP '^[0-9a-f]{32}$' THEN
+        CALL tab_tolak(45012, NULL);
+    END IF;
+    SET SESSION innodb_lock_wait_timeout = 10;
+    BEGIN
+        DECLARE EXIT HANDLER FOR 1062 ROLLBACK; -- the command's own row: it was saved
+        DECLARE EXIT HANDLER FOR 1205
+        BEGIN
+            ROLLBACK;
+            SET SESSION innodb_lock_wait_timeout = v_tunggu;
+            CALL tab_tolak(45013, NULL);
+        END;
+        DECLARE EXIT HANDLER FOR SQLEXCEPTION
+        BEGIN
+            ROLLBACK;
+            SET SESSION innodb_lock_wait_timeout = v_tunggu;
+            RESIGNAL;
+        END;
+        START TRANSACTION;
+        INSERT INTO jejakaudit (waktu, petugasid, cabang, workstation, aksi, objek, rincian,
+                                token)
+        VALUES (tab_waktu(), v_id, LEFT(v_cabang, 10), v_workstation, 'TIDAK TERSIMPAN', NULL,
+                'koneksi terputus saat menyimpan', p_token);
+        COMMIT;
+    END;
+    SET SESSION innodb_lock_wait_timeout = v_tunggu;
+    -- An earlier answer of this call stays the answer.
+    SELECT IF(aksi = 'TIDAK TERSIMPAN', NULL, IFNULL(objek, '')) AS objek
+      FROM jejakaudit WHERE token = p_token;
 END//
 
 -- An amount for a trail row's details: whole rupiah without decimals, else with its cents.

@@ -48,10 +48,16 @@ CREATE TABLE IF NOT EXISTS jejakaudit (
     aksi        VARCHAR(30)  NOT NULL,
     objek       VARCHAR(100) DEFAULT NULL,
     rincian     TEXT         DEFAULT NULL,
+    token       CHAR(32)     DEFAULT NULL,
     PRIMARY KEY (id),
     KEY jejakaudit_waktu (waktu),
-    KEY jejakaudit_petugas (petugasid, waktu)
+    KEY jejakaudit_petugas (petugasid, waktu),
+    UNIQUE KEY jejakaudit_token (token)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;
+-- The call a row records, once: after a link lost while a command was saved, the workstation
+-- settles by it whether the server saved the command (a trail made before it gets the column).
+ALTER TABLE jejakaudit ADD COLUMN IF NOT EXISTS token CHAR(32) DEFAULT NULL,
+    ADD UNIQUE KEY IF NOT EXISTS jejakaudit_token (token);
 
 -- Where each passbook stopped: the last transaction printed on it (its id and its time, the
 -- order in which lines are printed) and the next free line, who printed last and when. A

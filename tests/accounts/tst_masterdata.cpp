@@ -3,6 +3,7 @@
 #include "accounts/uprotab.h"
 #include "app/umenu.h"
 #include "core/guard.h"
+#include "data/connection.h"
 #include "data/table.h"
 #include "data/uDm.h"
 #include "login/uLogin.h"
@@ -339,6 +340,50 @@ class TestMasterData : public QObject {
         const int row = rowOf(grid, "rekening", "1010009");
         QVERIFY(row >= 0);
         QCOMPARE(cell(grid, row, "Blokir").data().toString(), QString("FALSE"));
+    }
+
+    // The link lost while a row is saved: the user reads whether it was saved, the grid
+    // agrees with the database, and a new row saved with its answer lost is read back by the
+    // key its trail row names.
+    void linkCutWhileSaving_data() {
+        QTest::addColumn<bool>("newRow");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("change, before the server had it")
+            << false << int(Connection::Cut::BeforeCommit) << false;
+        QTest::newRow("change, after the server saved it")
+            << false << int(Connection::Cut::AfterCommit) << true;
+        QTest::newRow("new row, after the server saved it")
+            << true << int(Connection::Cut::AfterCommit) << true;
+    }
+    void linkCutWhileSaving() {
+        QFETCH(bool, newRow);
+        QFETCH(int, cut);
+        QFETCH(bool, saved);
+        EditableGrid* grid = open("frmprotab");
+        int row = rowOf(grid, "ProdukID", "P02");
+        if (newRow) {
+            grid->setCurrentIndex(cell(grid, row, "ProdukID"));
+            QTest::keyClick(grid, Qt::Key_Insert);
+            typeOver(openEditor(grid, cell(grid, row, "ProdukID")), "P09");
+        }
+        typeOver(openEditor(grid, cell(grid, row, "NamaProduk")), "Tabungan Emas");
+        Connection::cutLinkAtNextCommit(Connection::Cut(cut));
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(session->dialogs.errors(),
+                 saved ? QStringList{} : QStringList{fixture::notSavedAfterCut});
+        const QString key = newRow ? "P09" : "P02";
+        QCOMPARE(server("SELECT COUNT(*) FROM protab WHERE ProdukID='" + key +
+                        "' AND NamaProduk='Tabungan Emas'"),
+                 saved ? QString("1") : QString("0"));
+        QCOMPARE(grid->table()->isModified(), !saved);
+        if (saved) {
+            row = rowOf(grid, "ProdukID", key);
+            QVERIFY(row >= 0);
+            QCOMPARE(cell(grid, row, "NamaProduk").data().toString(), QString("Tabungan Emas"));
+            QCOMPARE(server("SELECT objek FROM " + fixture::commandTrail),
+                     "protab ProdukID=" + key);
+        }
     }
 
     // A table whose opening the server refused (down at the first showing, or at a later

@@ -273,6 +273,21 @@ class TestOtorisasi : public QObject {
             << "BELUM BELUM 0";
         QTest::newRow("a trail row of it written by hand")
             << QStringList{ok, "45012 CALL tab_catat('OTORISASI', '%1', NULL)"} << "BELUM BELUM 0";
+        // After a lost link the workstation settles a call by its token: a call settled as not
+        // saved can never commit afterwards, and a saved one stays saved.
+        const QString token = "0123456789abcdef0123456789abcdef";
+        QTest::newRow("a call settled as not saved, arriving later")
+            << QStringList{ok, "0 CALL tab_pastikan('" + token + "')",
+                           "0 SET @tab_token = '" + token + "'", "1062 CALL tab_otorisasi(%1)"}
+            << "BELUM BELUM 0";
+        QTest::newRow("a saved call settled afterwards")
+            << QStringList{ok, "0 SET @tab_token = '" + token + "'", "0 CALL tab_otorisasi(%1)",
+                           "0 CALL tab_pastikan('" + token + "')"}
+            << "T02 BELUM 1";
+        QTest::newRow("a token that is none")
+            << QStringList{ok, "45012 CALL tab_pastikan('x'' OR 1 -- ')"} << "BELUM BELUM 0";
+        QTest::newRow("settling without a login")
+            << QStringList{"45007 CALL tab_pastikan('" + token + "')"} << "BELUM BELUM 0";
     }
     void attacksAsTheWorkstationAccount() {
         QFETCH(QStringList, steps);
@@ -291,6 +306,56 @@ class TestOtorisasi : public QObject {
                                       "'OTORISASI%'")
                               .toInt()),
                  after);
+    }
+
+    // The link lost while the authorization is on its way: the officer reads whether it was
+    // saved, and the marker says the same.
+    void linkCutWhileAuthorizing_data() { fixture::linkCutRows(); }
+    void linkCutWhileAuthorizing() {
+        QFETCH(int, cut);
+        QFETCH(bool, saved);
+        frmmenu->OtorisasiTransaksi1->trigger();
+        frmOtorisasi->grid->view()->setCurrentIndex(frmOtorisasi->grid->model()->index(0, 0));
+        Connection::cutLinkAtNextCommit(Connection::Cut(cut));
+        frmOtorisasi->Otorisasi->trigger();
+        QCOMPARE(fx->dialogs.errors(),
+                 saved ? QStringList{} : QStringList{fixture::notSavedAfterCut});
+        QCOMPARE(marker(pending101[0]).toString(), saved ? QString("T01") : QString("BELUM"));
+        QCOMPARE(
+            fx->db.scalar("SELECT GROUP_CONCAT(aksi) FROM " + fixture::commandTrail).toString(),
+            saved ? QString("OTORISASI") : QString("TIDAK TERSIMPAN"));
+    }
+
+    // A call that has written its trail row and not yet committed holds its token: settling
+    // it waits, and answers what became of it.
+    void settlingWaitsForACallStillCommitting_data() {
+        QTest::addColumn<bool>("commits");
+        QTest::newRow("it commits") << true;
+        QTest::newRow("it rolls back") << false;
+    }
+    void settlingWaitsForACallStillCommitting() {
+        QFETCH(bool, commits);
+        const QString token = "fedcba9876543210fedcba9876543210";
+        std::promise<void> begun;
+        std::thread call = fixture::otherProgram(
+            {"INSERT INTO jejakaudit (aksi, objek, token) VALUES ('OTORISASI', '42', '" + token +
+                 "')",
+             commits ? "DO 0" : "ROLLBACK"},
+            1500, begun);
+        begun.get_future().wait();
+        QSqlQuery settle(Connection::instance().database());
+        QVERIFY2(settle.exec("CALL tab_pastikan('" + token + "')") && settle.next(),
+                 qPrintable(settle.lastError().text()));
+        const QVariant objek = settle.value(0);
+        settle.finish();
+        call.join();
+        QCOMPARE(objek.isNull(), !commits);
+        if (commits)
+            QCOMPARE(objek.toString(), QString("42"));
+        QCOMPARE(
+            fx->db.scalar("SELECT GROUP_CONCAT(aksi) FROM jejakaudit WHERE token = '" + token + "'")
+                .toString(),
+            commits ? QString("OTORISASI") : QString("TIDAK TERSIMPAN"));
     }
 
     void emptyListAuthorizesNothing() {

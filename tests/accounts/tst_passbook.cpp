@@ -3,6 +3,7 @@
 #include "accounts/ukartutab.h"
 #include "core/config.h"
 #include "core/guard.h"
+#include "data/connection.h"
 #include "data/uDm.h"
 #include "tests/support/bankfixtures.h"
 #include "tests/support/desksession.h"
@@ -343,6 +344,23 @@ class TestPassbook : public QObject {
         QCOMPARE(canvas->calls, QStringList());
         QCOMPARE(dialogs().messages(),
                  QStringList{"Semua transaksi rekening 101000001 sudah tercetak di buku."});
+    }
+
+    // The link lost while the passbook's state moves on after "Yes": the teller reads
+    // whether it moved, and the card shows where the passbook stopped.
+    void linkCutWhileTheStateMoves_data() { fixture::linkCutRows(); }
+    void linkCutWhileTheStateMoves() {
+        QFETCH(int, cut);
+        QFETCH(bool, saved);
+        transactions(3);
+        lookup();
+        dialogs().answers = {true};
+        Connection::cutLinkAtNextCommit(Connection::Cut(cut));
+        print("new lines");
+        QCOMPARE(dialogs().errors(),
+                 saved ? QStringList{} : QStringList{fixture::notSavedAfterCut});
+        QCOMPARE(db().count("posisibuku"), saved ? 1 : 0);
+        QCOMPARE(frmKartu->edbarisbaru->text(), saved ? QString("4") : QString("1"));
     }
 
     // The start line is the state's, and a teller may correct it (a paper jam).

@@ -381,8 +381,8 @@ class TestConnection : public QObject {
     }
 
     // A server that stops answering in the middle of a statement: after the read timeout the
-    // command stops with the usual error box, on the datasets' road and on the driver's, and
-    // the next command connects again.
+    // command stops with the usual error box (a save says it was not saved, once its
+    // connection has ended on the server), and the next command connects again.
     void stalledServer_data() {
         QTest::addColumn<bool>("dataset");
         QTest::newRow("dataset") << true;
@@ -410,8 +410,14 @@ class TestConnection : public QObject {
         }
         db->exec("DROP TRIGGER stall");
         QCOMPARE(dialogs.errors().size(), 1);
-        QVERIFY2(dialogs.errors().first().contains("Lost connection"),
+        // A save is told truly: its connection ended on the server, nothing was saved.
+        QVERIFY2(dialogs.errors().first().contains(dataset ? "Lost connection"
+                                                           : "server tidak menyimpannya"),
                  qPrintable(dialogs.errors()[0]));
+        for (const QSqlRecord& r : db->records("SELECT CONCAT_WS('|', waktu, aksi, objek, IFNULL(token,'-')) FROM jejakaudit"))
+            qWarning() << "TRAIL" << r.value(0).toString();
+        qWarning() << "NOW" << db->scalar("SELECT NOW(3)").toString() << db->scalar("SELECT NamaProduk FROM protab").toString();
+        QCOMPARE(db->scalar("SELECT NamaProduk FROM protab").toString(), QString("A"));
         QCOMPARE(sessionValue("select 'lagi'"), QString("lagi"));
         if (!dataset) {
             routines::logout();

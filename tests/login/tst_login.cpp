@@ -225,6 +225,29 @@ class TestLogin : public QObject {
         QVERIFY(frmganti->isVisible());
     }
 
+    // The link lost while the new password is on its way: the user reads whether it was
+    // saved, the stored password says the same, and the login again that the connection
+    // made afresh needs uses the password the server holds.
+    void linkCutWhileChangingThePassword_data() { fixture::linkCutRows(); }
+    void linkCutWhileChangingThePassword() {
+        QFETCH(int, cut);
+        QFETCH(bool, saved);
+        openGanti();
+        fillIn("Rahasia1", "Baru-123", "Baru-123");
+        Connection::cutLinkAtNextCommit(Connection::Cut(cut));
+        QTest::mouseClick(frmganti->NxButton1, Qt::LeftButton);
+        QCOMPARE(session->dialogs.messages(), saved ? QStringList{changed} : QStringList{});
+        QCOMPARE(session->dialogs.errors(),
+                 saved ? QStringList{} : QStringList{fixture::notSavedAfterCut});
+        QCOMPARE(stored("T01"), saved ? QString("Baru-123") : QString("Rahasia1"));
+        // The desk goes on working on a connection made afresh.
+        Connection::instance().close();
+        session->dialogs.clear();
+        frmmenu->JejakAudit1->trigger();
+        QCOMPARE(session->dialogs.errors(), QStringList{});
+        frmjejakaudit->hide();
+    }
+
     void newPasswordHoldsAtTheNextLogin() {
         const QString fresh = "O'Ne\\il\"x";
         openGanti();

@@ -943,13 +943,7 @@ class TestMonthend : public QObject {
 
     // The link drops while COMMIT is on its way: the run reads its claim back and tells what
     // became of it, and a second press knows.
-    void linkCutAtCommit_data() {
-        QTest::addColumn<int>("cut");
-        QTest::addColumn<bool>("saved");
-        QTest::newRow("before the server had COMMIT")
-            << int(Connection::Cut::BeforeCommit) << false;
-        QTest::newRow("after the server had COMMIT") << int(Connection::Cut::AfterCommit) << true;
-    }
+    void linkCutAtCommit_data() { fixture::linkCutRows(); }
     void linkCutAtCommit() {
         QFETCH(int, cut);
         QFETCH(bool, saved);
@@ -957,17 +951,16 @@ class TestMonthend : public QObject {
         openList(list, listSql({"101|101.01.1|900.50|25|100|0"}));
         Connection::cutLinkAtNextCommit(Connection::Cut(cut));
         apply(list);
-        QCOMPARE(dialogs->errors(),
-                 saved ? QStringList{}
-                       : QStringList{"Koneksi ke server database terputus saat menyimpan, dan "
-                                     "server tidak menyimpannya: tidak ada yang ditulis. Perintah "
-                                     "ini dapat dijalankan lagi."});
+        QCOMPARE(dialogs->errors(), saved ? QStringList{} : QStringList{fixture::notSavedAfterCut});
         const QStringList written{"101 101.01.1 31 0.00 25.00 925.50",
                                   "101 101.01.1 41 100.00 0.00 825.50"};
         QCOMPARE(trantabRows(), saved ? written : QStringList{});
         QCOMPARE(db->count("aplikasibunga"), saved ? 1 : 0);
-        // The connection made afresh logs in again: that row is no month-end's.
-        QCOMPARE(db->count(fixture::commandTrail), saved ? 1 : 0);
+        // The connection made afresh logs in again: that row is no month-end's. An unsaved run
+        // leaves the row that settled it.
+        QCOMPARE(db->scalar("SELECT GROUP_CONCAT(aksi ORDER BY id) FROM " + fixture::commandTrail)
+                     .toString(),
+                 saved ? QString("APLIKASI BUNGA") : QString("TIDAK TERSIMPAN"));
 
         // Pressed again: a saved month asks its second question, an unsaved one writes now.
         dialogs->clear();

@@ -231,9 +231,11 @@ class TestReliability : public QObject {
         std::thread killer = killServerAfter(1000);
         window.PostExecute();
         killer.join();
-        // The failure, and why: the link was lost before COMMIT.
-        QCOMPARE(dialogs.messages().size(), 1);
-        QVERIFY(dialogs.messages()[0].startsWith("Proses Posting Gagal dilakukan ....\n"));
+        // No server answers: neither posted nor failed can be said.
+        QCOMPARE(dialogs.messages(),
+                 QStringList{"Koneksi ke server database terputus saat menyimpan, dan belum "
+                             "dapat dipastikan apakah sudah tersimpan. Periksa datanya sebelum "
+                             "menjalankan perintah ini lagi."});
 
         dbserver("start");
         db->reconnect();

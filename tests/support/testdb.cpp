@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTest>
 #include <chrono>
 #include <stdexcept>
 
@@ -311,6 +312,13 @@ std::thread transactionOf(const DatabaseAlias& alias, const QStringList& stateme
     });
 }
 } // namespace
+
+void linkCutRows() {
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("before the server had it") << int(Connection::Cut::BeforeCommit) << false;
+    QTest::newRow("after the server saved it") << int(Connection::Cut::AfterCommit) << true;
+}
 
 std::thread otherWorkstation(const QStringList& statements, int holdMs, std::promise<void>& begun) {
     return transactionOf(Config::instance().bpr, statements, holdMs, begun);

@@ -62,6 +62,13 @@ class TestDb {
 
 // Small rows for fixtures.
 namespace fixture {
+// What the user reads when the link was cut before the server had a command.
+inline const QString notSavedAfterCut = QStringLiteral(
+    "Koneksi ke server database terputus saat menyimpan, dan server tidak menyimpannya: tidak "
+    "ada yang ditulis. Perintah ini dapat dijalankan lagi.");
+// The rows of a test of a link cut while a command is saved: columns "cut" (a
+// Connection::Cut) and "saved", before the server had it and after it saved it.
+void linkCutRows();
 // The trail rows of the commands a test runs, as a table: without the rows that its logins
 // and logouts write.
 inline const QString commandTrail =
