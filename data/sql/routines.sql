@@ -71,7 +71,7 @@ BEGIN
         WHEN 45010 THEN 'User ID ini tidak berhak menjalankan perintah KONSOLIDASI.'
         WHEN 45011 THEN 'Password anda gagal diganti, User ID tidak ditemukan ....'
         WHEN 45012 THEN 'Aksi ini hanya dicatat oleh server.'
-        WHEN 45013 THEN 'Data sedang dipakai di workstation lain, silakan coba lagi.'
+        WHEN 45013 THEN 'Data sedang dipakai di workstation lain: tidak ada yang disimpan. Silakan coba lagi.'
         WHEN 45014 THEN CONCAT('Transaksi ini tidak menunggu otorisasi di cabang ', p_isi, '.')
         WHEN 45015 THEN CONCAT('Transaksi ini sudah diotorisasi oleh ', p_isi, '.')
         WHEN 45019 THEN 'Data nominatif sudah berubah sejak Refresh. Silakan Refresh dan periksa kembali.'
@@ -384,7 +384,8 @@ END//
 -- the token, so that the command, still running somewhere, can never commit after this answer
 -- (its own row would be the token's second and fails, on this server or on another node of a
 -- cluster). A command that has written its row and not yet committed holds the token: this
--- waits for it, up to 10 seconds, then refuses (45013: not known yet).
+-- waits for it, up to 10 seconds, then refuses (45013, which the workstation reads as: not
+-- known yet).
 CREATE OR REPLACE DEFINER = 'tabungan_rutin'@'localhost' PROCEDURE tab_pastikan(
     IN p_token CHAR(32))
     MODIFIES SQL DATA SQL SECURITY DEFINER

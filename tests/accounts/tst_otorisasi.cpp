@@ -245,7 +245,7 @@ class TestOtorisasi : public QObject {
         QSqlQuery(Connection::instance().database())
             .exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
         QCOMPARE(fx->dialogs.errors(),
-                 QStringList{"Data sedang dipakai di workstation lain, silakan coba lagi."});
+                 QStringList{"Data sedang dipakai di workstation lain: tidak ada yang disimpan. Silakan coba lagi."});
         QCOMPARE(marker(chosen).toString(), QString("BELUM"));
         QCOMPARE(fx->db.count("jejakaudit"), 0);
     }
