@@ -280,6 +280,7 @@ void Connection::commit() {
 }
 
 void Connection::callSaved(const std::function<void()>& call, const std::function<bool()>& landed) {
+    const int node = m_node;
     try {
         // The routine commits on the server: a cut before the call never reaches it, a cut
         // after it loses only the answer.
@@ -301,8 +302,9 @@ void Connection::callSaved(const std::function<void()>& call, const std::functio
                            "menjalankan perintah ini lagi."),
             e.code());
         rollback();
-        // Any server of the bank, or node of the cluster, settles it for good: `landed` fences
-        // the call off as it answers.
+        // Any node of a cluster settles it for good (`landed` fences the call off as it
+        // answers); the one the desk worked on is tried first, as before the cut.
+        m_node = node;
         bool saved = false;
         try {
             open();

@@ -175,6 +175,8 @@ void LocalTable::emptyTable() {
         m_exclusive = exclusive;
     }
     exec(QStringLiteral("DELETE FROM %1").arg(quoted(m_table)));
+    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS terpotong (baris INTEGER, kolom TEXT)"));
+    exec(QStringLiteral("DELETE FROM terpotong"));
     if (!wasOpen)
         close();
 }
@@ -241,6 +243,7 @@ int LocalTable::fieldIndex(const QString& name) const {
 void LocalTable::append() {
     requireOpen();
     m_row.fill(QVariant(), m_fields.size());
+    m_cut.clear();
     m_pending = true;
 }
 
@@ -267,8 +270,10 @@ void LocalTable::setField(const QString& name, const QVariant& value) {
     default:
         text = value.toString();
     }
-    if (field.size > 0 && text.size() > field.size)
+    if (field.size > 0 && text.size() > field.size) {
         text.truncate(field.size);
+        m_cut << field.name;
+    }
     m_row[index] = text;
 }
 
@@ -282,8 +287,10 @@ void LocalTable::setField(int index, const Column& column, int row) {
     if (m_pending && !column.isNull(row) && field.kind == Kind::Text &&
         column.type() == FieldType::Integer) {
         QByteArray text = QByteArray::number(column.integer(row)); // as decimal text
-        if (field.size > 0 && text.size() > field.size)
+        if (field.size > 0 && text.size() > field.size) {
             text.truncate(field.size);
+            m_cut << field.name;
+        }
         m_row[index] = text;
         return;
     }
@@ -304,6 +311,8 @@ void LocalTable::setField(int index, const Column& column, int row) {
             while (end < length && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
                 ++end; // continuation bytes of the same character
         }
+        if (end < length)
+            m_cut << field.name;
         length = end;
     }
     // The dataset's storage outlives the row: post() binds it without a copy.
@@ -393,6 +402,16 @@ void LocalTable::post() {
     }
     sqlite3_reset(m_insert);
     m_pending = false;
+    // Which of the row's texts were cut to their field: a report marks those, and only those.
+    if (!m_cut.isEmpty()) {
+        const qint64 row = sqlite3_last_insert_rowid(sqlite3_db_handle(m_insert));
+        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS terpotong (baris INTEGER, kolom TEXT)"));
+        for (const QString& field : std::as_const(m_cut))
+            exec(QStringLiteral("INSERT INTO terpotong (baris, kolom) VALUES (%1, '%2')")
+                     .arg(row)
+                     .arg(QString(field).replace('\'', QStringLiteral("''"))));
+        m_cut.clear();
+    }
 }
 
 QVariant LocalTable::fieldValue(const QString& name) const {

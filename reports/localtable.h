@@ -82,6 +82,7 @@ class LocalTable {
     QVector<FieldInfo> m_fields;
     bool m_pending = false;
     QVector<QVariant> m_row;
+    QStringList m_cut; // fields of the pending row whose text was cut to the field's size
     // The insert, prepared once per opening and reused by every post. It works on SQLite
     // itself: through the driver a refill of a hundred thousand rows took twice as long.
     sqlite3_stmt* m_insert = nullptr;

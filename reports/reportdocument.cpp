@@ -20,6 +20,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -233,6 +234,7 @@ struct ReportDocument::Source {
     explicit Source(const QString& path) : reader(path), query(reader.database()) {}
     StagingReader reader;
     QSqlQuery query;
+    QSet<std::pair<qint64, QString>> cut; // row and field, lower case
 };
 
 ReportDocument::~ReportDocument() = default;
@@ -248,11 +250,8 @@ void ReportDocument::readTable() {
     if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
         throw DataError(QStringLiteral("%1: %2").arg(path, query.lastError().databaseText()));
     QStringList present;
-    QStringList types;
-    while (query.next()) {
+    while (query.next())
         present << query.value(1).toString();
-        types << query.value(2).toString();
-    }
     auto column = [&](const QString& field) {
         for (const QString& name : std::as_const(present))
             if (name.compare(field, Qt::CaseInsensitive) == 0)
@@ -260,17 +259,14 @@ void ReportDocument::readTable() {
         throw DataError(QStringLiteral("Field '%1' not found in %2").arg(field, m_file.table));
     };
 
+    // The texts staging cut to their field's size (a store without the list has none).
+    if (query.exec(QStringLiteral("SELECT baris, kolom FROM terpotong")))
+        while (query.next())
+            m_source->cut.insert(
+                {query.value(0).toLongLong(), query.value(1).toString().toLower()});
     QStringList selected;
-    static const QRegularExpression sized(QStringLiteral("^VARCHAR\\((\\d+)\\)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    for (const ReportColumn& c : std::as_const(m_file.columns)) {
+    for (const ReportColumn& c : std::as_const(m_file.columns))
         selected << column(c.field);
-        int size = 0;
-        for (int i = 0; i < present.size(); ++i)
-            if (present[i].compare(c.field, Qt::CaseInsensitive) == 0)
-                size = sized.match(types[i]).captured(1).toInt();
-        m_stagedSizes << size;
-    }
     QStringList order;
     if (!m_file.groupField.isEmpty()) {
         const QString group = m_file.groupPrefix > 0 ? QStringLiteral("substr(%1, 1, %2)")
@@ -283,6 +279,7 @@ void ReportDocument::readTable() {
     for (const QString& field : std::as_const(m_file.order))
         order << column(field);
     order << QStringLiteral("rowid");
+    selected << QStringLiteral("rowid");
     QString statement = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(", "), quoted(table));
     if (!m_file.whereField.isEmpty())
         statement +=
@@ -315,6 +312,10 @@ bool ReportDocument::readRows(int count) {
         QVector<QVariant> row(width);
         for (int c = 0; c < width; ++c)
             row[c] = query.value(c);
+        const qint64 rowid = query.value(width).toLongLong();
+        for (int c = 0; c < m_file.columns.size(); ++c)
+            if (m_source->cut.contains({rowid, m_file.columns[c].field.toLower()}))
+                row[c] = row[c].toString() + QStringLiteral("\u2026");
         addRow(row);
     }
     return false;
@@ -454,13 +455,8 @@ QString ReportDocument::cellText(int row, int column) const {
         return QString();
     bool number = false;
     const double amount = value.toDouble(&number);
-    if (m_file.columns[column].format.isEmpty() || !number) {
-        // Staging cuts a longer text to its field's size: a text that fills it was most likely
-        // cut there, and says so.
-        const QString text = value.toString();
-        const int size = m_stagedSizes.value(column);
-        return size > 0 && text.size() >= size ? text + QStringLiteral("\u2026") : text;
-    }
+    if (m_file.columns[column].format.isEmpty() || !number)
+        return value.toString(); // a text staging cut carries its mark since it was read
     return core::formatFloat(m_file.columns[column].format, amount);
 }
 

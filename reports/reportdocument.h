@@ -188,7 +188,6 @@ class ReportDocument {
     QDateTime m_printed;
     reports::Formulas m_formulas;
     QVector<QVector<QVariant>> m_rows; // the columns' values, then the group's value
-    QVector<int> m_stagedSizes;        // of each column's field in its staging table, or 0
     std::unique_ptr<Source> m_source;  // while rows are left to read
     std::unique_ptr<Style> m_style;
 

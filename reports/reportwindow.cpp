@@ -8,10 +8,10 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>

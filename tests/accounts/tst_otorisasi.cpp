@@ -244,8 +244,8 @@ class TestOtorisasi : public QObject {
         teller.join();
         QSqlQuery(Connection::instance().database())
             .exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
-        QCOMPARE(fx->dialogs.errors(),
-                 QStringList{"Data sedang dipakai di workstation lain: tidak ada yang disimpan. Silakan coba lagi."});
+        QCOMPARE(fx->dialogs.errors(), QStringList{"Data sedang dipakai di workstation lain: tidak "
+                                                   "ada yang disimpan. Silakan coba lagi."});
         QCOMPARE(marker(chosen).toString(), QString("BELUM"));
         QCOMPARE(fx->db.count("jejakaudit"), 0);
     }
@@ -349,13 +349,16 @@ class TestOtorisasi : public QObject {
         const QVariant objek = settle.value(0);
         settle.finish();
         call.join();
-        QCOMPARE(objek.isNull(), !commits);
-        if (commits)
+        // On one server the call holds the token and is waited for; another node of a cluster
+        // does not wait, and whichever commits first holds it. The answer is what stays.
+        if (!Connection::instance().isCluster() || !commits)
+            QCOMPARE(objek.isNull(), !commits);
+        if (!objek.isNull())
             QCOMPARE(objek.toString(), QString("42"));
         QCOMPARE(
             fx->db.scalar("SELECT GROUP_CONCAT(aksi) FROM jejakaudit WHERE token = '" + token + "'")
                 .toString(),
-            commits ? QString("OTORISASI") : QString("TIDAK TERSIMPAN"));
+            objek.isNull() ? QString("TIDAK TERSIMPAN") : QString("OTORISASI"));
     }
 
     void emptyListAuthorizesNothing() {

@@ -6,6 +6,7 @@
 #include "tests/support/fakes.h"
 #include "tests/support/testdb.h"
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
@@ -675,9 +676,16 @@ class TestData : public QObject {
         const QString rows = "with recursive n(seq) as (select 1 union all select seq + 1 "
                              "from n where seq < 1000) ";
         Query id("id");
-        id.setSql({"select connection_id() as id"});
+        id.setSql({"select connection_id() as id, @@port as port"});
         id.open();
         const QString thread = QString::number(id.fieldByName("id").asInteger());
+        // The administrator of the server (or cluster node) the program's connection is on.
+        const DatabaseAlias& bpr = Config::instance().bpr;
+        DatabaseAlias server = bpr;
+        for (int n = 0; n < bpr.hosts.size(); ++n)
+            if (bpr.hosts[n].section(':', 1, 1).toLongLong() == id.fieldByName("port").asInteger())
+                server = TestDb::node(bpr, n);
+        const DatabaseAlias admin = TestDb::admin(server);
         Query q("q");
         q.setSql({"SET STATEMENT max_statement_time = " + limit + " FOR",
                   rows + "select seq, if(seq = 500, sleep(5), 0) as s from n"});
@@ -685,8 +693,12 @@ class TestData : public QObject {
         if (!stop.isEmpty())
             stopper = std::thread([&] {
                 QThread::msleep(1000);
-                std::promise<void> begun;
-                fixture::otherProgram({stop.arg(thread)}, 0, begun).join();
+                {
+                    QSqlDatabase root = TestDb::addConnection("stopper", admin);
+                    QVERIFY(root.open());
+                    QSqlQuery(root).exec(stop.arg(thread));
+                }
+                QSqlDatabase::removeDatabase("stopper");
             });
         int gotCode = 0;
         QString gotText;

@@ -241,6 +241,36 @@ class TestReports : public QObject {
         QCOMPARE(stagedRows("rekaptab.db", {"tujuan"}).value(1), (QVariantList{"KAS cabang"}));
     }
 
+    // A text that fills its field prints whole; only one that staging cut says so.
+    void onlyCutTextsAreMarked() {
+        LocalTable form5("form5.db");
+        refill::empty(form5);
+        for (const char* owner : {"875", "8765"}) {
+            form5.append();
+            form5.setField("jumlah", 1);
+            form5.setField("kelompok", 1);
+            form5.setField("golonganpemilik", owner);
+            form5.setField("sukubunga", 4.5);
+            form5.setField("saldo", 1000);
+            form5.post();
+        }
+        form5.close();
+        ReportDocument document(QDir(Config::instance().reportFolder).filePath("form5K.rpt"));
+        const QString text = document.text();
+        QVERIFY2(text.contains(QRegularExpression("\\b875\\s")), qPrintable(text));
+        QVERIFY2(!text.contains(QString::fromUtf8("875\u2026")), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromUtf8("876\u2026")), qPrintable(text));
+        // Emptied for the next refill, the marks go with the rows.
+        refill::empty(form5);
+        form5.append();
+        form5.setField("golonganpemilik", "876");
+        form5.post();
+        form5.close();
+        QVERIFY(!ReportDocument(QDir(Config::instance().reportFolder).filePath("form5K.rpt"))
+                     .text()
+                     .contains(QString::fromUtf8("\u2026")));
+    }
+
     void rowsAreSeenOnceTheTableIsClosed() {
         LocalTable tbtran("tran.db");
         refill::empty(tbtran);
