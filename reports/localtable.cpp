@@ -267,6 +267,12 @@ void LocalTable::setField(const QString& name, const QVariant& value) {
     case QMetaType::Float:
         text = core::floatToStr(value.toDouble());
         break;
+    case QMetaType::QDateTime: // as the server writes it, which sorts as it reads
+        text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        break;
+    case QMetaType::QDate:
+        text = value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        break;
     default:
         text = value.toString();
     }

@@ -915,7 +915,7 @@ BEGIN
         CALL tab_tolak(45010, NULL);
     END IF;
     -- Through the index on waktu: a year of the trail reads as fast as a day of it.
-    SELECT id, DATE_FORMAT(waktu, '%Y-%m-%d %H:%i:%s') AS waktu, DATE(waktu) AS hari, petugasid,
+    SELECT id, CAST(waktu AS DATETIME) AS waktu, DATE(waktu) AS hari, petugasid,
            cabang, workstation, aksi, objek, rincian
       FROM jejakaudit
      WHERE waktu >= p_dari AND waktu < p_sampai + INTERVAL 1 DAY

@@ -374,6 +374,14 @@ class TestAnalysis : public QObject {
         QCOMPARE(text.contains("LOGIN DITOLAK"), pick != 1);
         // Nothing printed as cut short: every time is whole.
         QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        // Saved as a spreadsheet, the times are date-time cells, to the second.
+        QTemporaryDir folder;
+        QVERIFY(frmjejakaudit->cxGrid1->saveToExcel(folder.filePath("jejak.xlsx")));
+        const ReadSheet sheet = readWorkbook(folder.filePath("jejak.xlsx")).value(0);
+        QCOMPARE(sheet.cell(0, 0).value.toString(), QString("WAKTU"));
+        QCOMPARE(sheet.cell(1, 0).type, QString("date"));
+        QVERIFY2(sheet.cell(1, 0).value.toString().startsWith("2026-12-12T16:05:00"),
+                 qPrintable(sheet.cell(1, 0).value.toString()));
     }
 
     void customersGroupByBranch() {
