@@ -26,7 +26,8 @@ struct Pick {
 };
 const Pick picks[] = {{"Semua", QString()},
                       {"Otorisasi sendiri", audit::selfAuthorization},
-                      {"Login ditolak", audit::loginRefused}};
+                      {"Login ditolak", audit::loginRefused},
+                      {"Tidak tersimpan", audit::notSaved}};
 
 } // namespace
 

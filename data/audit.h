@@ -21,6 +21,8 @@ inline const QString excel = QStringLiteral("SIMPAN EXCEL");
 // Written by the server's routines alone (the trail window picks them out).
 inline const QString selfAuthorization = QStringLiteral("OTORISASI SENDIRI");
 inline const QString loginRefused = QStringLiteral("LOGIN DITOLAK");
+// A save whose link was lost, settled as not saved (the workstation asked after the cut).
+inline const QString notSaved = QStringLiteral("TIDAK TERSIMPAN");
 
 // Writes a row of one of the client's own actions outside the database above (print, PDF,
 // spreadsheet) for the logged-in staff member, once the action is done. When the row cannot be

@@ -265,7 +265,7 @@ class TestAnalysis : public QObject {
         QTest::addColumn<int>("pick");
         QTest::addColumn<QStringList>("rows");
         const QStringList today{"T01 LOGIN DITOLAK", "T01 OTORISASI SENDIRI", "T02 OTORISASI",
-                                "T02 LOGOUT"};
+                                "T02 TIDAK TERSIMPAN", "T02 LOGOUT"};
         QTest::newRow("today, as it opens") << ""
                                             << "" << 0 << today;
         QTest::newRow("today") << "2026-12-13"
@@ -281,6 +281,9 @@ class TestAnalysis : public QObject {
                                              << "" << 1 << QStringList{"T01 OTORISASI SENDIRI"};
         QTest::newRow("refused logins") << "2026-12-12"
                                         << "2026-12-14" << 2 << QStringList{"T01 LOGIN DITOLAK"};
+        QTest::newRow("saves settled as not saved")
+            << ""
+            << "" << 3 << QStringList{"T02 TIDAK TERSIMPAN"};
     }
     void auditTrailRange() {
         QFETCH(QString, dari);
@@ -293,6 +296,7 @@ class TestAnalysis : public QObject {
                  "('2026-12-13 00:00:00.000', 'T01', NULL, 'LOGIN DITOLAK', 'PASSWORD SALAH'), "
                  "('2026-12-13 08:00:00.000', 'T01', '101', 'OTORISASI SENDIRI', '7'), "
                  "('2026-12-13 09:00:00.000', 'T02', '201', 'OTORISASI', '8'), "
+                 "('2026-12-13 09:30:00.000', 'T02', '201', 'TIDAK TERSIMPAN', NULL), "
                  "('2026-12-13 23:59:59.999', 'T02', '201', 'LOGOUT', 'Budi'), "
                  "('2026-12-14 00:00:00.000', 'T02', '201', 'LOGIN', 'Budi')");
         frmjejakaudit->cbtampil->setCurrentIndex(0);
