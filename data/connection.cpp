@@ -8,7 +8,6 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QStringDecoder>
-#include <QThread>
 #include <mysql.h>
 #include <sys/socket.h>
 #include <utility>

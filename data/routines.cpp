@@ -64,17 +64,12 @@ void loginAgain() {
     }
 }
 
-// A fresh random token for one call.
-QString newToken() {
-    return QUuid::createUuid().toString(QUuid::Id128);
-}
-
 // Runs `call`, a routine whose trail row records the call's token (set here for the session;
 // a routine that claims a period takes it as its parameter too). When the link is lost while
 // it is on its way, the server settles by the token whether it was saved, for good: the trail
 // row's object then comes back (the answer itself is lost); null when the answer came.
 QVariant callRecorded(const std::function<void(const QString& token)>& call) {
-    const QString token = newToken();
+    const QString token = QUuid::createUuid().toString(QUuid::Id128);
     QVariant recovered;
     Connection::instance().callSaved(
         [&] {

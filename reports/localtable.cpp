@@ -16,6 +16,11 @@
 
 namespace {
 
+// The texts of a table's rows that were cut to their field's size, in the table's file: made
+// when first needed, so that a store of an earlier version gets it too.
+const QString cutListTable =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS terpotong (baris INTEGER, kolom TEXT)");
+
 QString quoted(const QString& identifier) {
     return '"' + QString(identifier).replace('"', "\"\"") + '"';
 }
@@ -175,7 +180,7 @@ void LocalTable::emptyTable() {
         m_exclusive = exclusive;
     }
     exec(QStringLiteral("DELETE FROM %1").arg(quoted(m_table)));
-    exec(QStringLiteral("CREATE TABLE IF NOT EXISTS terpotong (baris INTEGER, kolom TEXT)"));
+    exec(cutListTable);
     exec(QStringLiteral("DELETE FROM terpotong"));
     if (!wasOpen)
         close();
@@ -411,7 +416,7 @@ void LocalTable::post() {
     // Which of the row's texts were cut to their field: a report marks those, and only those.
     if (!m_cut.isEmpty()) {
         const qint64 row = sqlite3_last_insert_rowid(sqlite3_db_handle(m_insert));
-        exec(QStringLiteral("CREATE TABLE IF NOT EXISTS terpotong (baris INTEGER, kolom TEXT)"));
+        exec(cutListTable);
         for (const QString& field : std::as_const(m_cut))
             exec(QStringLiteral("INSERT INTO terpotong (baris, kolom) VALUES (%1, '%2')")
                      .arg(row)
