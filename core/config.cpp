@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,6 +100,11 @@ QString DatabaseAlias::problem() const {
         return QStringLiteral("Bagian [bpr] tidak menyebut socket maupun host server database");
     if (!unusable.isEmpty())
         return unusable;
+    for (const auto& [key, value] : {std::pair{"user", &user}, std::pair{"password", &password}})
+        if (value->isEmpty())
+            return QStringLiteral("%1 di bagian [bpr] tidak diisi: setiap workstation masuk ke "
+                                  "server database dengan akunnya sendiri")
+                .arg(QLatin1String(key));
     if (!ssl.isEmpty() && !sslRequired())
         return QStringLiteral("ssl di bagian [bpr] hanya mengenal nilai required, bukan %1")
             .arg(ssl);
@@ -193,9 +199,8 @@ void Config::load(const QStringList& files) {
     }
     bpr.socket = ini.value("bpr/socket").toString();
     bpr.database = ini.value("bpr/database", "bpr").toString();
-    // The credentials fixed in the data module, unless the workstation names its own.
-    bpr.user = ini.value("bpr/user", DatabaseAlias::fixedUser).toString();
-    bpr.password = ini.value("bpr/password", DatabaseAlias::fixedPassword).toString();
+    bpr.user = ini.value("bpr/user").toString();
+    bpr.password = ini.value("bpr/password").toString();
     bpr.ssl = ini.value("bpr/ssl").toString();
     bpr.sslCa = ini.value("bpr/ssl-ca").toString();
     bpr.sslCert = ini.value("bpr/ssl-cert").toString();

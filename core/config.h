@@ -9,10 +9,6 @@
 // It resolves the aliases bpr and bprlokalBDE, the folder that stands for c:\vidazuravu\ and
 // where passbook jobs go when the workstation has no printer.
 struct DatabaseAlias {
-    // The account fixed in the data module; a workstation may name another.
-    static constexpr const char* fixedUser = "root";
-    static constexpr const char* fixedPassword = "zlgcqc!";
-
     // The nodes of a cluster, "host:port" each, tried in this order; empty for one server.
     QStringList hosts;
     // Else one server: the socket when it is set, else host and port.
@@ -20,6 +16,7 @@ struct DatabaseAlias {
     int port = 3306;
     QString socket;
     QString database;
+    // The workstation's own account: the program has none built in.
     QString user;
     QString password;
     // "required": the link must be encrypted, or the connection is refused.

@@ -403,13 +403,6 @@ QString summaryFormat(const SummaryItem& item) {
     return item.label.isEmpty() ? number : '"' + item.label + QStringLiteral(" : \"") + number;
 }
 
-QString summaryCaption(const SummaryItem& item) {
-    const QString named = item.format.section(':', 0, 0).trimmed();
-    if (item.format.contains(':') && !named.isEmpty())
-        return named;
-    return item.label.isEmpty() ? item.field : item.label.trimmed();
-}
-
 QString summaryText(const SummaryItem& item, std::optional<double> value) {
     if (!value)
         return {};

@@ -97,8 +97,5 @@ std::optional<double> summaryValue(const Grouping& grouping, int node, SummaryKi
                                    int measure);
 // The display format the item's value shows through.
 QString summaryFormat(const SummaryItem& item);
-// What names the item: its format's text before the colon ("Total Saldo"), else its label,
-// else its field.
-QString summaryCaption(const SummaryItem& item);
 // The value through the item's format; empty when there is no value.
 QString summaryText(const SummaryItem& item, std::optional<double> value);

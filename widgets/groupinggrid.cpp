@@ -1060,6 +1060,57 @@ void GroupingGrid::fitColumns() {
     }
 }
 
+namespace {
+
+// Where a grid's summaries go in a spreadsheet: each under its column (the one it is attached
+// to, else its field's), several on one column in rows of their own below each other; one
+// whose column is not shown takes the first free cell of the first row. Rows of item indexes
+// (-1: an empty cell), as wide as the shown columns.
+QList<QList<int>> summaryRows(const QList<SummaryItem>& items, const QList<int>& shown,
+                              const std::function<int(const QString&)>& columnOf) {
+    QList<QList<int>> rows;
+    const int width = std::max(1, static_cast<int>(shown.size()));
+    auto place = [&](int row, int at, int item) {
+        while (rows.size() <= row)
+            rows << QList<int>(width, -1);
+        rows[row][at] = item;
+    };
+    QList<int> loose;
+    for (int i = 0; i < items.size(); ++i) {
+        const int at = static_cast<int>(
+            shown.indexOf(columnOf(items[i].column.isEmpty() ? items[i].field : items[i].column)));
+        if (at < 0) {
+            loose << i;
+            continue;
+        }
+        int row = 0;
+        while (row < rows.size() && rows[row][at] >= 0)
+            ++row;
+        place(row, at, i);
+    }
+    for (int item : std::as_const(loose)) {
+        const int at = rows.isEmpty() ? 0 : static_cast<int>(rows[0].indexOf(-1));
+        if (at >= 0)
+            place(0, at, item);
+        else // every cell of the first row taken: a row of its own
+            place(static_cast<int>(rows.size()), 0, item);
+    }
+    return rows;
+}
+
+// A column that holds summaries is widened to show their texts whole.
+void widenForSummaries(QList<SheetColumn>& columns, const QList<QList<int>>& rows,
+                       const QList<SummaryItem>& items) {
+    for (const QList<int>& row : rows)
+        for (int at = 0; at < row.size(); ++at)
+            if (row[at] >= 0)
+                columns[at].pixels =
+                    std::max(columns[at].pixels,
+                             static_cast<int>(summaryFormat(items[row[at]]).size() + 16) * 7);
+}
+
+} // namespace
+
 bool GroupingGrid::saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress) {
     applyFilterEditors(); // what is typed in a filter field counts, as on screen
     const Grouping& grouping = m_model->grouping();
@@ -1070,81 +1121,65 @@ bool GroupingGrid::saveToExcel(const QString& file, const SpreadsheetWriter::Pro
                       static_cast<qint64>(grouping.rows().size()) + grouping.nodeCount() - 1);
     sheet.groupRowsAbove();
     const int dataLevel = grouping.levelCount();
-    // The group summaries get columns of their own after the grid's, wide enough for their
-    // texts: under a grid column a label and an amount would not fit.
     QList<SheetColumn> sheetColumnList = sheetColumns(m_header, m_model);
     if (sheetColumnList.isEmpty())
         sheetColumnList << SheetColumn{{}, 200}; // for the group headings
-    const int summaryColumn = static_cast<int>(sheetColumnList.size());
-    if (dataLevel > 0)
-        for (const SummaryItem& item : std::as_const(m_model->groupItems))
-            sheetColumnList << SheetColumn{summaryCaption(item),
-                                           static_cast<int>(summaryFormat(item).size() + 16) * 7};
+    const auto columnOf = [this](const QString& field) { return m_model->columnOf(field); };
+    const QList<QList<int>> groupRows =
+        dataLevel > 0 ? summaryRows(m_model->groupItems, shown, columnOf) : QList<QList<int>>();
+    const QList<QList<int>> footerRows = summaryRows(m_model->footerItems, shown, columnOf);
+    widenForSummaries(sheetColumnList, groupRows, m_model->groupItems);
+    widenForSummaries(sheetColumnList, footerRows, m_model->footerItems);
     sheet.setColumns(sheetColumnList);
-    // A group's row: its heading, then its summaries each in a cell of its own, as numbers.
+    // Summaries as numbers in their display format, so that they read as on screen and add up.
+    auto writeSummaries = [&](const QList<QList<int>>& rows, int level,
+                              const QList<SummaryItem>& items,
+                              const std::function<std::optional<double>(int)>& value) {
+        for (const QList<int>& row : rows) {
+            sheet.beginRow(level, true);
+            for (int item : row) {
+                const std::optional<double> v = item >= 0 ? value(item) : std::nullopt;
+                if (v)
+                    sheet.addNumber(*v, summaryFormat(items[item]));
+                else
+                    sheet.addEmpty();
+            }
+        }
+    };
+    // A group: its heading, its rows or subgroups, then its footer with its summaries.
     std::function<bool(int)> writeNode = [&](int id) {
         const Grouping::Node& node = grouping.node(id);
         if (id != 0) {
             sheet.beginRow(node.level, true);
             sheet.addText(m_model->groupHeading(id));
-            for (int i = 1; i < summaryColumn; ++i)
-                sheet.addEmpty();
-            for (int i = 0; i < m_model->groupItems.size(); ++i) {
-                const std::optional<double> value = m_model->groupValue(id, i);
-                if (value)
-                    sheet.addNumber(*value, summaryFormat(m_model->groupItems[i]));
-                else
-                    sheet.addEmpty();
-            }
             if (sheet.cancelled())
                 return false;
         }
         for (int child : node.children)
             if (!writeNode(child))
                 return false;
-        if (!node.children.empty())
-            return true;
-        for (int position = node.begin; position < node.end; ++position) {
-            const int row = grouping.rows()[position];
-            sheet.beginRow(dataLevel);
-            for (int column : shown) {
-                const Column* field = m_model->fieldColumn(column);
-                if (field)
-                    addDatasetCell(sheet, *field, row, columns[column].displayFormat);
-                else
-                    sheet.addEmpty();
+        if (node.children.empty())
+            for (int position = node.begin; position < node.end; ++position) {
+                const int row = grouping.rows()[position];
+                sheet.beginRow(dataLevel);
+                for (int column : shown) {
+                    const Column* field = m_model->fieldColumn(column);
+                    if (field)
+                        addDatasetCell(sheet, *field, row, columns[column].displayFormat);
+                    else
+                        sheet.addEmpty();
+                }
+                if (sheet.cancelled())
+                    return false;
             }
-            if (sheet.cancelled())
-                return false;
-        }
+        if (id != 0)
+            writeSummaries(groupRows, node.level, m_model->groupItems,
+                           [&](int item) { return m_model->groupValue(id, item); });
         return true;
     };
     if (!writeNode(0))
         return false;
-    // The footer totals: each under its column, the others in the free cells from the left.
-    const QList<SummaryItem>& footer = m_model->footerItems;
-    if (!footer.isEmpty()) {
-        std::vector<int> itemAt(std::max<std::size_t>(shown.size(), footer.size()) + 1, -1);
-        QList<int> loose;
-        for (int i = 0; i < footer.size(); ++i) {
-            const int at = shown.indexOf(m_model->columnOf(footer[i].column));
-            if (!footer[i].column.isEmpty() && at >= 0 && itemAt[at] < 0)
-                itemAt[at] = i;
-            else if (footer[i].column.isEmpty())
-                loose << i;
-        }
-        for (int at = 0; at < static_cast<int>(itemAt.size()) && !loose.isEmpty(); ++at)
-            if (itemAt[at] < 0)
-                itemAt[at] = loose.takeFirst();
-        sheet.beginRow(0, true);
-        for (int item : itemAt) {
-            const std::optional<double> value =
-                item >= 0 ? m_model->footerValue(item) : std::nullopt;
-            if (value)
-                sheet.addNumber(*value, summaryFormat(footer[item]));
-            else
-                sheet.addEmpty();
-        }
-    }
+    writeSummaries(footerRows, 0, m_model->footerItems,
+                   [&](int item) { return m_model->footerValue(item); });
     return sheet.commit();
 }

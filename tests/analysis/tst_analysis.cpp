@@ -161,24 +161,48 @@ void compareWithGrid(const ReadSheet& sheet, GroupingGrid* grid,
             const QModelIndex index = model->index(r, 0, parent);
             const QString where = QStringLiteral("row %1").arg(row + 1);
             if (model->hasChildren(index)) {
-                // "HEADER : value (summary, ...)": the heading, then each summary's value.
+                // "HEADER : value (summary, ...)": the heading, the group's rows, then its
+                // footer with each summary under its field's column, several on one column
+                // below each other.
                 const QString title = index.data().toString();
                 QVERIFY2(sheet.cell(row, 0).bold, qPrintable(where));
-                QStringList texts;
-                // The summaries in columns of their own after the grid's, named as they read.
-                for (int i = 0; i < summaries.size(); ++i) {
-                    QCOMPARE(sheet.cell(0, shown.size() + i).value.toString(),
-                             summaries[i].format.section(':', 0, 0).trimmed());
-                    const ReadCell cell = sheet.cell(row, shown.size() + i);
-                    QCOMPARE(cell.type, QString("number"));
-                    texts << core::formatFloat(summaries[i].format, cell.value.toDouble());
-                }
-                const QString saved = sheet.cell(row, 0).value.toString() +
-                                      (texts.isEmpty() ? QString() : " (" + texts.join(", ") + ")");
-                QCOMPARE(saved, title);
                 QCOMPARE(sheet.levels.value(row), level);
+                const QString heading = sheet.cell(row, 0).value.toString();
+                for (int i = 1; i < shown.size(); ++i)
+                    QVERIFY2(sheet.cell(row, i).value.toString().isEmpty(), qPrintable(where));
                 ++row;
                 walk(index, level + 1);
+                QList<int> stacked(shown.size(), 0);
+                QStringList texts;
+                for (const SummaryItem& item : summaries) {
+                    int at = -1;
+                    for (int i = 0; i < shown.size(); ++i)
+                        if (model->headerData(shown[i], Qt::Horizontal)
+                                .toString()
+                                .compare(item.field, Qt::CaseInsensitive) == 0)
+                            at = i;
+                    QVERIFY2(at >= 0, qPrintable(item.field));
+                    const ReadCell cell = sheet.cell(row + stacked[at]++, at);
+                    const QString place =
+                        QStringLiteral("%1 under %2").arg(item.format, item.field);
+                    QCOMPARE(cell.type, QString("number"));
+                    QVERIFY2(cell.bold && !cell.format.isEmpty(), qPrintable(place));
+                    texts << core::formatFloat(item.format, cell.value.toDouble());
+                }
+                const int footerRows =
+                    summaries.isEmpty() ? 0 : *std::max_element(stacked.begin(), stacked.end());
+                for (int r = row; r < row + footerRows; ++r) {
+                    QCOMPARE(sheet.levels.value(r), level);
+                    int filled = 0;
+                    for (int i = 0; i < shown.size(); ++i)
+                        filled += sheet.cell(r, i).type == "number";
+                    QCOMPARE(filled,
+                             static_cast<int>(std::count_if(stacked.begin(), stacked.end(),
+                                                            [&](int n) { return n > r - row; })));
+                }
+                row += footerRows;
+                QCOMPARE(heading + (texts.isEmpty() ? QString() : " (" + texts.join(", ") + ")"),
+                         title);
                 continue;
             }
             for (int i = 0; i < shown.size(); ++i)
@@ -189,8 +213,14 @@ void compareWithGrid(const ReadSheet& sheet, GroupingGrid* grid,
         }
     };
     walk({}, 0);
-    // The footer's totals follow the rows; nothing else does.
-    QCOMPARE(sheet.rows.size(), row + (grid->footerTexts().isEmpty() ? 0 : 1));
+    // The grid's footer follows the rows: bold totals, nothing else.
+    const int footerRows = static_cast<int>(sheet.rows.size()) - row;
+    QVERIFY(grid->footerTexts().isEmpty()
+                ? footerRows == 0
+                : footerRows >= 1 && footerRows <= grid->footerTexts().size());
+    for (; row < sheet.rows.size(); ++row)
+        for (const ReadCell& cell : sheet.rows[row])
+            QVERIFY(cell.type == "empty" || (cell.type == "number" && cell.bold));
 }
 
 const QList<SummaryItem> customerSummaries{
@@ -940,22 +970,28 @@ class TestAnalysis : public QObject {
         QVERIFY(grid->saveToExcel(file));
         const ReadSheet sheet = readWorkbook(file).value(0);
         grid->ungroup("Cabang");
-        // Group 101 first (its value orders the groups), its four rows, then group 201.
+        // Group 101 first (its value orders the groups), its four rows, its footer, then group
+        // 201. The footer's totals sit under DEBET, KREDIT and REKENING, the sums first, summed
+        // here from the fixture.
         QCOMPARE(sheet.cell(1, 0).value.toString(), QString("CABANG : 101"));
-        // Total Penarikan and Total Penyetoran of 101, summed here from the fixture, after the
-        // nine columns the grid shows.
-        const int summary = 9;
-        QCOMPARE(sheet.cell(0, summary).value.toString(), QString("Total Penarikan"));
-        QCOMPARE(std::llround(sheet.cell(1, summary).value.toDouble() * 100), 70025LL);
-        QCOMPARE(std::llround(sheet.cell(1, summary + 1).value.toDouble() * 100),
+        const int rekening = 1, debet = 3, kredit = 4;
+        QCOMPARE(sheet.cell(0, debet).value.toString(), QString("DEBET"));
+        const int footer101 = 6;
+        QCOMPARE(std::llround(sheet.cell(footer101, debet).value.toDouble() * 100), 70025LL);
+        QCOMPARE(sheet.cell(footer101, debet).format, QString("\"Total Penarikan : Rp \"#,##0"));
+        QCOMPARE(std::llround(sheet.cell(footer101, kredit).value.toDouble() * 100),
                  std::llround((1000.55 + 3000.5 + 25.1) * 100));
-        QCOMPARE(sheet.cell(1, summary).format, QString("\"Total Penarikan : Rp \"#,##0"));
-        QCOMPARE(sheet.cell(1, summary + 2).value.toDouble(), 4.0);
-        QCOMPARE(sheet.cell(1, summary + 2).format, QString("\"Jumlah Transaksi : \"#,##0"));
+        QCOMPARE(sheet.cell(footer101, rekening).value.toDouble(), 4.0);
+        QCOMPARE(sheet.cell(footer101, rekening).format, QString("\"Jumlah Transaksi : \"#,##0"));
+        QCOMPARE(sheet.cell(footer101 + 1, debet).format, QString("\"MAX Penarikan : Rp \"#,##0"));
+        QVERIFY(sheet.cell(footer101 + 2, kredit).format.startsWith("\"AVG Penyetoran : Rp \""));
+        QCOMPARE(sheet.cell(footer101 + 2, rekening).type, QString("empty"));
+        // Wide enough to show the totals' texts whole.
+        QVERIFY(sheet.widths.value(debet) > QString("Total Penarikan : Rp 9.999.999").size());
         const ReadSheet& s = sheet;
-        const int group201 = 6;
+        const int group201 = footer101 + 3;
         QCOMPARE(s.cell(group201, 0).value.toString(), QString("CABANG : 201"));
-        QCOMPARE(std::llround(s.cell(group201, summary).value.toDouble() * 100), 200001LL);
+        QCOMPARE(std::llround(s.cell(group201 + 3, debet).value.toDouble() * 100), 200001LL);
         // The account with a leading zero, as text; its amounts as numbers; its date a date.
         int zeroRow = -1;
         for (int r = group201 + 1; r < s.rows.size(); ++r)
@@ -1061,12 +1097,21 @@ class TestAnalysis : public QObject {
         const QString file = folder.filePath("kosong.xlsx");
         QVERIFY(frmkelompok->cxGrid1->saveToExcel(file));
         const ReadSheet sheet = readWorkbook(file).value(0);
-        // The captions, then the footer's totals over no rows.
+        // The captions, then the footer's totals over no rows: the count under rekening, the
+        // balance total under SALDO (the largest, smallest and average of no rows are none).
         QCOMPARE(sheet.rows.size(), 2);
         compareWithGrid(sheet, frmkelompok->cxGrid1, customerSummaries);
-        QCOMPARE(sheet.cell(1, 0).type, QString("number"));
-        QCOMPARE(sheet.cell(1, 0).value.toDouble(), 0.0);
-        QCOMPARE(sheet.cell(1, 0).format, QString("\"Jumlah Rekening  : \"#,##0"));
+        auto under = [&](const QString& caption) {
+            for (int c = 0; c < sheet.rows[0].size(); ++c)
+                if (sheet.cell(0, c).value.toString() == caption)
+                    return sheet.cell(1, c);
+            return ReadCell();
+        };
+        QCOMPARE(under("rekening").type, QString("number"));
+        QCOMPARE(under("rekening").value.toDouble(), 0.0);
+        QCOMPARE(under("rekening").format, QString("\"Jumlah Rekening  : \"#,##0"));
+        QCOMPARE(under("SALDO").value.toDouble(), 0.0);
+        QCOMPARE(under("SALDO").format, QString("\"Total Saldo  : Rp \"#,##0"));
     }
 
     // A save the user cancels leaves no file, and an older file of that name as it was.

@@ -188,17 +188,22 @@ class TestWorkstation : public QObject {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("secret");
         QTest::newRow("no server on the socket")
-            << "[bpr]\nsocket=/nonexistent/mysqld.sock\npassword=Rahasia-Satu9\n"
+            << "[bpr]\nsocket=/nonexistent/mysqld.sock\nuser=tabungan\npassword=Rahasia-Satu9\n"
             << "[kode server 2002]"
             << "Rahasia-Satu9";
         QTest::newRow("the server refuses the account")
             << "[bpr]\nsocket=%SOCKET%\nuser=tabungan\npassword=Salah-Dua8\n"
             << "[kode server 1045]"
             << "Salah-Dua8";
+        // The program has no account of its own to fall back on.
+        QTest::newRow("no account named")
+            << "[bpr]\nsocket=%SOCKET%\nuser=tabungan\n"
+            << "password di bagian [bpr] tidak diisi"
+            << "";
         QTest::newRow("no server named in either file")
             << ""
             << "Bagian [bpr] tidak menyebut socket maupun host"
-            << "zlgcqc!";
+            << "";
     }
     void failureReadBack() {
         QFETCH(QString, ini);
@@ -223,7 +228,8 @@ class TestWorkstation : public QObject {
                  qPrintable(log));
         if (ini.isEmpty())
             QVERIFY2(log.contains(systemFile() + " (tidak ada)"), qPrintable(log));
-        QVERIFY2(!log.contains(secret), qPrintable(log));
+        if (!secret.isEmpty())
+            QVERIFY2(!log.contains(secret), qPrintable(log));
     }
 
     // A fatal signal: the version, the last command and a backtrace, then the client dies of

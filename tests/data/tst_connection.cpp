@@ -194,26 +194,31 @@ class TestConnection : public QObject {
         QVERIFY2(from.startsWith(client), qPrintable(from));
     }
 
-    // Without user= the connection logs in with the fixed account, which the private servers'
-    // root (its password their own) refuses; a workstation may name another.
+    // The program has no account of its own: a file without user= or password= is refused,
+    // naming the key and the files read.
     void account_data() {
-        QTest::addColumn<bool>("named");
-        QTest::addColumn<QString>("user");
-        QTest::newRow("fixed account") << false << "Access denied for user 'root'@'localhost'";
-        QTest::newRow("workstation's own account") << true << "tabungan@";
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("seen"); // current_user(), or the start of the refusal
+        QTest::newRow("no user") << "password=abcd\n"
+                                 << "user di bagian [bpr] tidak diisi";
+        QTest::newRow("no password") << "user=tabungan\n"
+                                     << "password di bagian [bpr] tidak diisi";
+        QTest::newRow("password empty") << "user=tabungan\npassword=\n"
+                                        << "password di bagian [bpr] tidak diisi";
+        QTest::newRow("workstation's own account") << accountLines() << "tabungan@";
     }
     void account() {
-        QFETCH(bool, named);
-        QFETCH(QString, user);
-        loadIni(fill("socket=%SOCKET%\n") +
-                (named ? accountLines() : QString("database=%1\n").arg(test.database)));
-        QString seen;
+        QFETCH(QString, lines);
+        QFETCH(QString, seen);
+        loadIni(fill("socket=%SOCKET%\n") + lines);
+        QString got;
         try {
-            seen = sessionValue("select current_user()");
+            got = sessionValue("select current_user()");
         } catch (const DataError& e) {
-            seen = e.text();
+            got = e.text();
+            QVERIFY2(got.contains(Config::instance().path()), qPrintable(got));
         }
-        QVERIFY2(seen.startsWith(user), qPrintable(seen));
+        QVERIFY2(got.startsWith(seen), qPrintable(got));
     }
 
     // A value with ';' or ',' reads whole when quoted; unquoted, the file is refused naming the
@@ -258,7 +263,8 @@ class TestConnection : public QObject {
         QFETCH(QString, lines);
         QFETCH(QString, password);
         QFETCH(QString, error);
-        loadIni(fill("socket=%SOCKET%\n") + lines, QTest::currentDataTag() + QString(".ini"));
+        loadIni(fill("socket=%SOCKET%\nuser=kasir\n") + lines,
+                QTest::currentDataTag() + QString(".ini"));
         const DatabaseAlias& read = Config::instance().bpr;
         if (error.isEmpty()) {
             QCOMPARE(read.problem(), QString());

@@ -84,8 +84,8 @@ class TestServerSetup : public QObject {
         tcp.host = "127.0.0.1";
         tcp.port = value("SELECT @@port").toInt();
         QFETCH(int, node);
-        for (const QString& password :
-             {TestDb::admin(server()).password, QString(DatabaseAlias::fixedPassword)}) {
+        // Its own password, and the one earlier versions of the scripts gave it.
+        for (const QString& password : {TestDb::admin(server()).password, QString("zlgcqc!")}) {
             tcp.password = password;
             const QString name = QString("tcp-root%1").arg(node);
             {
