@@ -112,9 +112,9 @@ QString DatabaseAlias::problem() const {
     if (sslRequired() && sslCa.isEmpty())
         return QStringLiteral("ssl=required di bagian [bpr] memerlukan ssl-ca, sertifikat "
                               "otoritas yang menandatangani sertifikat server");
-    if (readTimeout <= 0 || writeTimeout <= 0)
-        return QStringLiteral("read-timeout dan write-timeout di bagian [bpr] harus berupa jumlah "
-                              "detik");
+    if (readTimeout <= 0 || writeTimeout <= 0 || reportTimeout <= 0)
+        return QStringLiteral("read-timeout, write-timeout dan report-timeout di bagian [bpr] "
+                              "harus berupa jumlah detik");
     return QString();
 }
 
@@ -208,6 +208,7 @@ void Config::load(const QStringList& files) {
     // Not a number of seconds: 0, which problem() names.
     bpr.readTimeout = ini.value("bpr/read-timeout", bpr.readTimeout).toInt();
     bpr.writeTimeout = ini.value("bpr/write-timeout", bpr.writeTimeout).toInt();
+    bpr.reportTimeout = ini.value("bpr/report-timeout", bpr.reportTimeout).toInt();
     localStore = ini.value("bprlokalBDE/path").toString();
     reportFolder = ini.value("reports/folder").toString();
     pdfFolder = ini.value("printer/pdffolder", QDir::homePath()).toString();

@@ -29,6 +29,9 @@ struct DatabaseAlias {
     // every transaction): those take seconds.
     int readTimeout = 300;
     int writeTimeout = 300;
+    // Seconds the server gives a report file's query before it stops it: a heavy one must not
+    // hold a connection and the server for as long as it likes.
+    int reportTimeout = 60;
 
     // A value of the file that cannot be used (a port that is no port), named when the file is
     // read: each node of a cluster is connected to through a copy without the others.

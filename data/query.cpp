@@ -1,5 +1,6 @@
 #include "data/query.h"
 
+#include "core/config.h"
 #include "core/dataerror.h"
 #include "core/formats.h"
 #include "data/connection.h"
@@ -211,15 +212,22 @@ void Query::openReadOnly() {
         return;
     Connection& connection = Connection::instance();
     QSqlQuery start(connection.database());
-    if (!start.exec(QStringLiteral("START TRANSACTION READ ONLY")))
+    if (!start.exec(QStringLiteral("SET SESSION max_statement_time=%1")
+                        .arg(Config::instance().bpr.reportTimeout)) ||
+        !start.exec(QStringLiteral("START TRANSACTION READ ONLY")))
         connection.fail(start.lastError());
+    auto end = [&] {
+        connection.rollback(); // the rows are read: nothing of the transaction is kept
+        if (connection.isOpen())
+            start.exec(QStringLiteral("SET SESSION max_statement_time=DEFAULT"));
+    };
     try {
         open();
     } catch (...) {
-        connection.rollback();
+        end();
         throw;
     }
-    connection.rollback(); // the rows are read: nothing of the transaction is kept
+    end();
 }
 
 void Query::readResult(MysqlStatement& statement) {

@@ -69,8 +69,9 @@ class Query : public QObject {
     // Reading and writing.
     void open();
     // Opens inside a read-only transaction that ends once the rows are read, so the server
-    // refuses any write the statement would make (a function it calls, say). For statement
-    // texts from outside the program; never while a transaction of a command is open.
+    // refuses any write the statement would make (a function it calls, say), and stops it
+    // after the workstation's report-timeout (error 1969). For statement texts from outside
+    // the program; never while a transaction of a command is open.
     void openReadOnly();
     void close();
     bool isOpen() const { return m_open; }

@@ -222,7 +222,7 @@ ReportDocument::ReportDocument(const QString& reportFile, const reports::Formula
     if (m_file.query.isEmpty())
         readTable();
     else
-        readQuery();
+        readQuery(reportFile);
     m_style = std::make_unique<Style>(m_file, paintRect());
     m_style->bodyTop = m_style->headerHeight + lineHeight(Line{LineKind::Headings, 0});
     m_style->frame = frameRuns();
@@ -374,14 +374,30 @@ bool ReportDocument::isLaidOut() const {
 
 // A query on the central database is read whole at once: the server sends its result in one
 // piece, and the rows of a tax list are few beside a staging table's.
-void ReportDocument::readQuery() {
+void ReportDocument::readQuery(const QString& reportFile) {
     Query query(QStringLiteral("report"));
-    query.setSql({m_file.query});
-    query.openReadOnly(); // the file is input: whatever it calls must not write
-    if (query.recordCount() == 0 && !m_file.estimate.isEmpty()) {
+    // The file is input: whatever it calls must not write, nor run without end.
+    auto read = [&](const QString& sql) {
         query.close();
-        query.setSql({m_file.estimate});
-        query.openReadOnly();
+        query.setSql({sql});
+        try {
+            query.openReadOnly();
+        } catch (const DataError& e) {
+            if (e.code() != 1969) // max_statement_time
+                throw;
+            const int limit = Config::instance().bpr.reportTimeout;
+            throw DataError(QStringLiteral("Laporan %1 dihentikan: datanya belum selesai dibaca "
+                                           "setelah %2 detik, batas report-timeout workstation "
+                                           "ini. Coba lagi saat server tidak sibuk, atau minta "
+                                           "administrator memeriksa laporan ini.")
+                                .arg(QFileInfo(reportFile).fileName())
+                                .arg(limit),
+                            e.code());
+        }
+    };
+    read(m_file.query);
+    if (query.recordCount() == 0 && !m_file.estimate.isEmpty()) {
+        read(m_file.estimate);
         m_file.titles = m_file.estimateTitles;
     }
     auto column = [&](const QString& field) {

@@ -154,7 +154,7 @@ class ReportDocument {
     // Opens the read of the report's rows; readRows() takes them as the layout needs them and
     // builds the lines, group and grand totals on the way; true once every row is read.
     void readTable();
-    void readQuery();
+    void readQuery(const QString& reportFile);
     bool readRows(int count);
     void addRow(const QVector<QVariant>& row);
     void finishLines();

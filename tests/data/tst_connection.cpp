@@ -136,6 +136,9 @@ class TestConnection : public QObject {
         QTest::newRow("read timeout that is no number") << "socket=%SOCKET%\nread-timeout=lama"
                                                         << ""
                                                         << "jumlah detik";
+        QTest::newRow("report timeout zero") << "socket=%SOCKET%\nreport-timeout=0"
+                                             << ""
+                                             << "jumlah detik";
         // A port that is none would reach the client library's default port, maybe another
         // server's.
         const QString port = "port di bagian [bpr] harus berupa nomor port dari 1 sampai 65535";

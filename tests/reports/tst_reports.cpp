@@ -764,6 +764,10 @@ class TestReports : public QObject {
             << "line 1: a query only reads: no FOR UPDATE or LOCK IN SHARE MODE";
         QTest::newRow("a function that writes")
             << "query: select tulis() as rekening" << false << "READ ONLY transaction";
+        // Under the workstation's report-timeout (one second here) the server stops it.
+        QTest::newRow("a query past the time limit")
+            << "query: select sleep(5) as rekening" << false
+            << "Laporan baca.rpt dihentikan: datanya belum selesai dibaca setelah 1 detik";
         QTest::newRow("bare table") << "table: tran.db" << true << "101-000001";
         QTest::newRow("parent folder")
             << "table: ../tran.db" << false << "line 1: a table is named bare, as tran.db";
@@ -793,8 +797,15 @@ class TestReports : public QObject {
                   source + "\ncolumn: rekening | Rekening | text | 12\n");
         const QString saved = Config::instance().reportFolder;
         Config::instance().reportFolder = folder.path();
+        Config::instance().bpr.reportTimeout = 1;
         reports::showReport("c:\\vidazuravu\\baca.rpt", "BPR KORVENA");
         Config::instance().reportFolder = saved;
+        Config::instance().bpr.reportTimeout = DatabaseAlias().reportTimeout;
+        // The limit held for the report's query only, not for the program's next statements.
+        Query limit("limit");
+        limit.setSql({"select @@max_statement_time as batas"});
+        limit.open();
+        const double after = limit.fieldByName("batas").value().toDouble();
         const QString password = db->scalar("SELECT isi FROM coretan").toString();
         // The read-only transaction has ended: the program's next write is its own.
         Query write("write");
@@ -808,6 +819,7 @@ class TestReports : public QObject {
         db->exec("DROP TABLE coretan");
         QCOMPARE(password, QString("rahasia"));
         QCOMPARE(written, QString("baru"));
+        QCOMPARE(after, 0.0);
         ReportWindow* window = lastReportWindow();
         QVERIFY(window);
         if (accepted) {
