@@ -5,67 +5,29 @@
 #include "core/journal.h"
 
 #include <QSet>
-#include <QSqlDriver>
-#include <QSqlQuery>
-#include <QStringDecoder>
 #include <mysql.h>
 #include <sys/socket.h>
 #include <utility>
 
 namespace {
 
-const QString connectionName = QStringLiteral("db");
-
-// Qt's driver reads the server's text about a failed prepared statement as Latin-1, though the
-// connection speaks UTF-8, so a value quoted in it came out garbled: such a text is read again.
-QString asUtf8(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() > 0xFF)
-            return text;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(text.toLatin1());
-    return utf8.hasError() ? text : decoded;
-}
-
 Connection::Cut nextCut = Connection::Cut::None;
 
-int refuseInit(void**, const char*, void*) {
-    return 1;
-}
-int refuseRead(void*, char*, unsigned int) {
-    return -1;
-}
-void refuseEnd(void*) {}
-int refuseError(void*, char* message, unsigned int length) {
-    qstrncpy(message, "Program Tabungan tidak mengirim berkas ke server", length);
-    return 2000; // CR_UNKNOWN_ERROR
-}
-
-st_mysql* rawHandle(const QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "MYSQL*") != 0 && qstrcmp(handle.typeName(), "st_mysql*") != 0))
-        throw DataError(QStringLiteral("Koneksi database tidak tersedia"));
-    return *static_cast<st_mysql* const*>(handle.constData());
+QString libraryText(st_mysql* mysql) {
+    return QString::fromUtf8(mysql_error(mysql)).trimmed();
 }
 
 // Which server and node the program works on, for the log: a cluster's node by its name in the
 // cluster, one server by its machine's.
-void logConnected(const DatabaseAlias& alias, bool cluster) {
-    QSqlQuery query(QSqlDatabase::database(connectionName, false));
-    const QString node =
-        query.exec(cluster ? QStringLiteral("SELECT @@wsrep_node_name, VERSION()")
-                           : QStringLiteral("SELECT @@hostname, VERSION()")) &&
-                query.next()
-            ? QStringLiteral("%1 (%2)").arg(query.value(0).toString(), query.value(1).toString())
-            : QStringLiteral("?");
+void logConnected(const DatabaseAlias& alias, bool cluster, const QStringList& node) {
     const QString server = alias.socket.isEmpty()
                                ? QStringLiteral("%1:%2").arg(alias.host).arg(alias.port)
                                : QStringLiteral("socket ") + alias.socket;
-    journal::info(QStringLiteral("Terhubung ke server database %1, database %2, akun %3, %4 %5")
-                      .arg(server, alias.database, alias.user,
-                           cluster ? QStringLiteral("node cluster") : QStringLiteral("server"),
-                           node));
+    journal::info(
+        QStringLiteral("Terhubung ke server database %1, database %2, akun %3, %4 %5 (%6)")
+            .arg(server, alias.database, alias.user,
+                 cluster ? QStringLiteral("node cluster") : QStringLiteral("server"),
+                 node.value(0, QStringLiteral("?")), node.value(1, QStringLiteral("?"))));
 }
 
 } // namespace
@@ -80,38 +42,8 @@ Connection& Connection::instance() {
     return connection;
 }
 
-QString Connection::errorText(const QSqlError& error) {
-    const QString text = asUtf8(error.databaseText()).trimmed();
-    return text.isEmpty() ? error.driverText().trimmed() : text;
-}
-
-void Connection::configure(QSqlDatabase& db, const DatabaseAlias& alias) {
-    const QString problem = alias.problem();
-    if (!problem.isEmpty())
-        throw DataError(problem + QStringLiteral(" (") + Config::instance().filesRead() +
-                        QLatin1Char(')'));
-    db.setDatabaseName(alias.database);
-    db.setUserName(alias.user);
-    db.setPassword(alias.password);
-    // The timeouts hold for every statement on the handle, the datasets' own reads included.
-    QStringList options{QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"),
-                        QStringLiteral("MYSQL_OPT_READ_TIMEOUT=%1").arg(alias.readTimeout),
-                        QStringLiteral("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(alias.writeTimeout)};
-    // The client library takes the socket only for the host "localhost".
-    if (!alias.socket.isEmpty()) {
-        db.setHostName(QStringLiteral("localhost"));
-        options << QStringLiteral("UNIX_SOCKET=") + alias.socket;
-    } else {
-        db.setHostName(alias.host);
-        db.setPort(alias.port);
-    }
-    const QList<std::pair<QString, QString>> tls{{QStringLiteral("SSL_CA"), alias.sslCa},
-                                                 {QStringLiteral("SSL_CERT"), alias.sslCert},
-                                                 {QStringLiteral("SSL_KEY"), alias.sslKey}};
-    for (const auto& [name, file] : tls)
-        if (!file.isEmpty())
-            options << name + '=' + file;
-    db.setConnectOptions(options.join(';'));
+Connection::~Connection() {
+    close();
 }
 
 void Connection::open() {
@@ -122,6 +54,7 @@ void Connection::open() {
     }
     // Each node once, beginning with the one the last failure moved to.
     QString error;
+    int code = 0;
     const int count = int(alias.hosts.size());
     for (int i = 0; i < count; ++i) {
         const int node = (m_node + i) % count;
@@ -134,17 +67,14 @@ void Connection::open() {
             return;
         } catch (const DataError& e) {
             error = e.text();
+            code = e.code();
         }
     }
-    throw DataError(error);
+    throw DataError(error, code);
 }
 
 void Connection::openNode(const QString& host, int port) {
-    QSqlDatabase db = QSqlDatabase::contains(connectionName)
-                          ? QSqlDatabase::database(connectionName, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), connectionName);
-    if (!db.isValid())
-        throw DataError(QStringLiteral("Driver QMYSQL tidak tersedia"));
+    close();
     const DatabaseAlias& alias = Config::instance().bpr;
     // A node of a cluster is reached by TCP at its own address; one server as the file says.
     DatabaseAlias node = alias;
@@ -154,57 +84,90 @@ void Connection::openNode(const QString& host, int port) {
         node.host = host;
         node.port = port;
     }
-    configure(db, node);
-    if (!db.open()) {
-        const QSqlError error = db.lastError();
-        db.close();
-        throw DataError(errorText(error), error.nativeErrorCode().toInt());
+    const QString problem = node.problem();
+    if (!problem.isEmpty())
+        throw DataError(problem + QStringLiteral(" (") + Config::instance().filesRead() +
+                        QLatin1Char(')'));
+    st_mysql* mysql = mysql_init(nullptr);
+    if (!mysql)
+        throw DataError(QStringLiteral("Pustaka klien database tidak dapat dimulai"));
+    // The timeouts hold for every statement on the handle, the datasets' own reads included.
+    const unsigned int connectTimeout = 5;
+    const auto readTimeout = static_cast<unsigned int>(node.readTimeout);
+    const auto writeTimeout = static_cast<unsigned int>(node.writeTimeout);
+    const unsigned int noFiles = 0;
+    mysql_optionsv(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
+    mysql_optionsv(mysql, MYSQL_OPT_READ_TIMEOUT, &readTimeout);
+    mysql_optionsv(mysql, MYSQL_OPT_WRITE_TIMEOUT, &writeTimeout);
+    // During a LOAD DATA LOCAL the server names the file the client library sends: any file
+    // of the workstation, were a server (or whoever stands in for it) to ask. None is sent.
+    mysql_optionsv(mysql, MYSQL_OPT_LOCAL_INFILE, &noFiles);
+    mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QList<std::pair<mysql_option, QString>> tls{{MYSQL_OPT_SSL_CA, node.sslCa},
+                                                      {MYSQL_OPT_SSL_CERT, node.sslCert},
+                                                      {MYSQL_OPT_SSL_KEY, node.sslKey}};
+    for (const auto& [option, file] : tls)
+        if (!file.isEmpty())
+            mysql_optionsv(mysql, option, file.toLocal8Bit().constData());
+    if (node.sslRequired()) {
+        // The handshake and the check of the server's certificate (its authority and its name)
+        // come before the account name or anything made from the password is sent: a server
+        // that offers no TLS, or cannot prove it is the bank's, learns nothing.
+        const my_bool on = 1;
+        mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
     }
-    // The client library checks the server's certificate against the authority it is given, but
-    // falls back to a plain link when the server offers no TLS, and the driver has no option
-    // that forbids it: the link is checked once it stands.
-    if (alias.sslRequired() && !mysql_get_ssl_cipher(rawHandle(db))) {
-        db.close();
-        throw DataError(QStringLiteral("Server database tidak menawarkan koneksi terenkripsi "
-                                       "(TLS), padahal bagian [bpr] meminta ssl=required: "
-                                       "koneksi ditolak"));
+    // The client library takes the socket only for the host "localhost".
+    const bool bySocket = !node.socket.isEmpty();
+    const QByteArray hostName = bySocket ? QByteArrayLiteral("localhost") : node.host.toUtf8();
+    const QByteArray socket = node.socket.toLocal8Bit();
+    if (!mysql_real_connect(mysql, hostName.constData(), node.user.toUtf8().constData(),
+                            node.password.toUtf8().constData(), node.database.toUtf8().constData(),
+                            bySocket ? 0 : static_cast<unsigned int>(node.port),
+                            bySocket ? socket.constData() : nullptr, 0)) {
+        const int code = static_cast<int>(mysql_errno(mysql));
+        QString text = libraryText(mysql);
+        mysql_close(mysql);
+        if (node.sslRequired() && code == 2026) // CR_SSL_CONNECTION_ERROR
+            text = QStringLiteral("Server database %1 tidak dapat membuktikan dirinya lewat TLS "
+                                  "(ssl=required di bagian [bpr], otoritas %2): koneksi ditolak "
+                                  "sebelum akun dikirim. %3")
+                       .arg(bySocket ? node.socket
+                                     : QStringLiteral("%1:%2").arg(node.host).arg(node.port),
+                            node.sslCa, text);
+        throw DataError(text, code);
     }
-    refuseFileRequests(rawHandle(db));
-    QSqlQuery query(db);
-    query.exec(QStringLiteral("SET NAMES utf8mb4"));
+    m_mysql = mysql;
     // A row another session holds (a teller's booking, a workstation's open transaction) is
     // waited for a few seconds, not the server's default minute: the command then says the
     // data is in use and writes nothing.
-    query.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=10"));
-    m_cluster = query.exec(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'")) && query.next() &&
-                query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
-    m_fragments = false;
-    m_state = State::None;
-    logConnected(node, m_cluster);
-    if (m_cluster) {
-        // A node outside the primary component refuses every statement.
-        if (!query.exec(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'")) || !query.next() ||
-            query.value(1).toString().compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0) {
-            db.close();
-            throw DataError(QStringLiteral("WSREP has not yet prepared node for application use"),
-                            1047);
+    try {
+        exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout=10"));
+        m_cluster = firstRow(QStringLiteral("SHOW VARIABLES LIKE 'wsrep_on'"))
+                        .value(1)
+                        .compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
+        m_fragments = false;
+        m_state = State::None;
+        logConnected(node, m_cluster,
+                     firstRow(m_cluster ? QStringLiteral("SELECT @@wsrep_node_name, VERSION()")
+                                        : QStringLiteral("SELECT @@hostname, VERSION()")));
+        if (m_cluster) {
+            // A node outside the primary component refuses every statement.
+            if (firstRow(QStringLiteral("SHOW STATUS LIKE 'wsrep_ready'"))
+                    .value(1)
+                    .compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0)
+                throw DataError(
+                    QStringLiteral("WSREP has not yet prepared node for application use"), 1047);
+            // Reads, updates and deletes first wait for what the other nodes committed before
+            // them: a list read after another workstation's commit shows it, and an
+            // authorization sees another officer's stamp.
+            exec(QStringLiteral("SET SESSION wsrep_sync_wait=3"));
         }
-        // Reads, updates and deletes first wait for what the other nodes committed before
-        // them: a list read after another workstation's commit shows it, and an authorization
-        // sees another officer's stamp.
-        if (!query.exec(QStringLiteral("SET SESSION wsrep_sync_wait=3"))) {
-            const QString text = errorText(query.lastError());
-            db.close();
-            throw DataError(text);
-        }
-    }
-    if (m_afterConnect) {
-        try {
+        if (m_afterConnect)
             m_afterConnect();
-        } catch (const DataError&) {
-            db.close();
-            throw;
-        }
+    } catch (const DataError&) {
+        close();
+        throw;
     }
 }
 
@@ -213,27 +176,60 @@ void Connection::setAfterConnect(std::function<void()> afterConnect) {
 }
 
 void Connection::close() {
-    if (QSqlDatabase::contains(connectionName))
-        QSqlDatabase::database(connectionName, false).close();
+    if (m_mysql)
+        mysql_close(std::exchange(m_mysql, nullptr));
 }
 
 bool Connection::isOpen() const {
-    return QSqlDatabase::contains(connectionName) &&
-           QSqlDatabase::database(connectionName, false).isOpen();
-}
-
-QSqlDatabase Connection::database() {
-    if (!isOpen())
-        open();
-    return QSqlDatabase::database(connectionName, false);
-}
-
-void Connection::refuseFileRequests(st_mysql* mysql) {
-    mysql_set_local_infile_handler(mysql, refuseInit, refuseRead, refuseEnd, refuseError, nullptr);
+    return m_mysql != nullptr;
 }
 
 st_mysql* Connection::handle() {
-    return rawHandle(database());
+    if (!isOpen())
+        open();
+    return m_mysql;
+}
+
+void Connection::exec(const QString& sql) {
+    st_mysql* mysql = handle();
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        fail(static_cast<int>(mysql_errno(mysql)), libraryText(mysql));
+    if (!dropResults())
+        fail(static_cast<int>(mysql_errno(mysql)), libraryText(mysql));
+}
+
+// What a statement still has to say (rows, a procedure's final status) is read and dropped:
+// until then the link takes no other statement. False when the server reports an error.
+bool Connection::dropResults() {
+    do {
+        if (MYSQL_RES* result = mysql_store_result(m_mysql))
+            mysql_free_result(result);
+        else if (mysql_errno(m_mysql) != 0)
+            return false;
+    } while (mysql_next_result(m_mysql) == 0);
+    return mysql_errno(m_mysql) == 0;
+}
+
+QStringList Connection::firstRow(const QString& sql) {
+    st_mysql* mysql = handle();
+    const QByteArray text = sql.toUtf8();
+    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+        fail(static_cast<int>(mysql_errno(mysql)), libraryText(mysql));
+    MYSQL_RES* result = mysql_store_result(mysql);
+    if (!result)
+        fail(static_cast<int>(mysql_errno(mysql)), libraryText(mysql));
+    QStringList values;
+    if (MYSQL_ROW row = mysql_fetch_row(result)) {
+        const unsigned long* lengths = mysql_fetch_lengths(result);
+        for (unsigned int i = 0; i < mysql_num_fields(result); ++i)
+            values << (row[i] ? QString::fromUtf8(row[i], static_cast<qsizetype>(lengths[i]))
+                              : QString());
+    }
+    mysql_free_result(result);
+    if (mysql_more_results(mysql) && (mysql_next_result(mysql) != 0 || !dropResults()))
+        fail(static_cast<int>(mysql_errno(mysql)), libraryText(mysql));
+    return values;
 }
 
 QString Connection::conflictText() {
@@ -242,19 +238,18 @@ QString Connection::conflictText() {
 }
 
 void Connection::transaction(Length length) {
-    QSqlDatabase db = database();
+    handle();
     endFragments();
-    if (length == Length::Long && m_cluster) {
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("SET SESSION wsrep_trx_fragment_unit='rows', "
-                                       "wsrep_trx_fragment_size=10000")))
-            fail(query.lastError());
-        m_fragments = true;
-    }
-    if (!db.transaction()) {
-        const QSqlError error = db.lastError();
+    try {
+        if (length == Length::Long && m_cluster) {
+            exec(QStringLiteral("SET SESSION wsrep_trx_fragment_unit='rows', "
+                                "wsrep_trx_fragment_size=10000"));
+            m_fragments = true;
+        }
+        exec(QStringLiteral("START TRANSACTION"));
+    } catch (const DataError&) {
         endFragments();
-        fail(error);
+        throw;
     }
     m_state = State::Open;
 }
@@ -265,15 +260,14 @@ void Connection::commit() {
         throw DataError(m_endText, m_endCode);
     }
     // Never on a connection opened afresh: its transaction would not be ours.
-    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    if (const Cut cut = std::exchange(nextCut, Cut::None); cut != Cut::None && db.isOpen()) {
-        st_mysql* mysql = rawHandle(db);
+    if (!isOpen())
+        fail(2006, QStringLiteral("Server has gone away"));
+    if (const Cut cut = std::exchange(nextCut, Cut::None); cut != Cut::None) {
         if (cut == Cut::AfterCommit)
-            mysql_send_query(mysql, "COMMIT", 6);
-        ::shutdown(mysql_get_socket(mysql), SHUT_RDWR);
+            mysql_send_query(m_mysql, "COMMIT", 6);
+        ::shutdown(mysql_get_socket(m_mysql), SHUT_RDWR);
     }
-    if (!db.commit())
-        fail(db.lastError());
+    exec(QStringLiteral("COMMIT"));
     m_state = State::None;
     endFragments();
 }
@@ -324,21 +318,19 @@ void Connection::cutLinkAtNextCommit(Cut cut) {
 }
 
 void Connection::rollback() {
-    if (isOpen())
-        QSqlDatabase::database(connectionName, false).rollback();
+    quiet("ROLLBACK");
     m_state = State::None;
     endFragments();
 }
 
 void Connection::endFragments() {
-    if (!std::exchange(m_fragments, false) || !isOpen())
-        return;
-    QSqlQuery(QSqlDatabase::database(connectionName, false))
-        .exec(QStringLiteral("SET SESSION wsrep_trx_fragment_size=0"));
+    if (std::exchange(m_fragments, false))
+        quiet("SET SESSION wsrep_trx_fragment_size=0");
 }
 
-void Connection::fail(const QSqlError& error) {
-    fail(error.nativeErrorCode().toInt(), errorText(error));
+void Connection::quiet(const char* sql) {
+    if (m_mysql && mysql_query(m_mysql, sql) == 0)
+        dropResults();
 }
 
 void Connection::fail(int code, const QString& text) {
@@ -349,9 +341,8 @@ void Connection::fail(int code, const QString& text) {
         // COMMIT now would answer OK with nothing saved. Statements that still follow go into
         // a transaction of their own that commit() never commits, not one each.
         if (!lost) {
-            QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-            db.rollback();
-            db.transaction();
+            quiet("ROLLBACK");
+            quiet("START TRANSACTION");
         }
         m_state = State::Ended;
         m_endCode = code;

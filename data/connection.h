@@ -3,8 +3,7 @@
 #include "core/config.h"
 #include "core/dataerror.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
+#include <QStringList>
 #include <functional>
 
 // The link was lost while a command was being saved, and the server that had it cannot tell
@@ -14,10 +13,13 @@ class OutcomeUnknown : public DataError {
     using DataError::DataError;
 };
 
-// The program's one connection to the central database (connection "db", alias bpr).
+// The program's one connection to the central database (alias bpr), opened by the client
+// library itself so that TLS and the server's certificate are settled before the account is
+// sent.
 class Connection {
   public:
     static Connection& instance();
+    ~Connection();
 
     // Opens with the alias's settings; throws DataError with the server's text on failure, and
     // when the alias asks for an encrypted link and the server gives a plain one.
@@ -25,15 +27,14 @@ class Connection {
     void close();
     bool isOpen() const;
 
-    // The open connection; a closed one is opened again first (the server may be back).
-    QSqlDatabase database();
-
-    // The client library's handle of the open connection (opened first when closed).
+    // The client library's handle of the open connection; a closed one is opened again first
+    // (the server may be back).
     struct st_mysql* handle();
-    // During a LOAD DATA LOCAL the server names the file the client library sends: any file of
-    // the workstation, were a server (or whoever stands in for it) to ask. The handle serves no
-    // file.
-    static void refuseFileRequests(struct st_mysql* mysql);
+    // Runs one statement of the program's own text on the connection (a result it returns is
+    // dropped); failures go through fail().
+    void exec(const QString& sql);
+    // The first row of a statement's result, as texts (empty: no row).
+    QStringList firstRow(const QString& sql);
 
     // A long transaction writes many rows (month-end, posting). On a cluster it replicates
     // in fragments while it runs, so that another node's write on the same rows waits for it
@@ -70,11 +71,10 @@ class Connection {
     // True when the server is a node of a Galera cluster (read at each connect).
     bool isCluster() const { return m_cluster; }
 
-    // Turns a driver error into a DataError. A lost connection, or a node that left its
-    // cluster (1047), is closed, so that the next command connects afresh (to the next node
-    // of a cluster) instead of failing on a dead handle. A conflict with another workstation
-    // (1213) ends the open transaction and says so in words.
-    [[noreturn]] void fail(const QSqlError& error);
+    // Turns a server's or the client library's error into a DataError. A lost connection, or a node
+    // that left its cluster (1047), is closed, so that the next command connects afresh (to the
+    // next node of a cluster) instead of failing on a dead handle. A conflict with another
+    // workstation (1213) ends the open transaction and says so in words.
     [[noreturn]] void fail(int code, const QString& text);
 
     // Errors after which this link is no use: the server is gone (client errors, a killed
@@ -84,16 +84,15 @@ class Connection {
     // The user's text for error 1213.
     static QString conflictText();
 
-    static QString errorText(const QSqlError& error);
-
-    // Points a QMYSQL connection at the server the alias names, with its account, TLS files
-    // and timeouts. Throws DataError when the alias names no server or a setting is wrong.
-    static void configure(QSqlDatabase& db, const DatabaseAlias& alias);
-
   private:
     enum class State { None, Open, Ended };
     void openNode(const QString& host, int port);
     void endFragments();
+    // A statement whose failure changes nothing: the error on its way is the one told.
+    void quiet(const char* sql);
+    bool dropResults();
+
+    struct st_mysql* m_mysql = nullptr;
 
     std::function<void()> m_afterConnect;
     int m_node = 0; // the cluster node to try first

@@ -1,8 +1,7 @@
 #include "data/owntables.h"
 
-#include "data/connection.h"
-
-#include <QSqlQuery>
+#include "core/config.h"
+#include "data/query.h"
 
 namespace owntables {
 
@@ -20,18 +19,17 @@ const QStringList& names() {
 }
 
 QStringList missing() {
-    Connection& connection = Connection::instance();
-    QSqlQuery query(connection.database());
     // The account sees only the tables it has rights on and the routines it may execute: one
     // without its grants is missing to the client as well.
-    if (!query.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
-                                   "WHERE TABLE_SCHEMA = DATABASE() UNION ALL "
-                                   "SELECT ROUTINE_NAME FROM information_schema.ROUTINES "
-                                   "WHERE ROUTINE_SCHEMA = DATABASE()")))
-        connection.fail(query.lastError());
+    Query query(QStringLiteral("owntables"));
+    query.setSql({QStringLiteral("SELECT TABLE_NAME AS nama FROM information_schema.TABLES "
+                                 "WHERE TABLE_SCHEMA = DATABASE() UNION ALL "
+                                 "SELECT ROUTINE_NAME FROM information_schema.ROUTINES "
+                                 "WHERE ROUTINE_SCHEMA = DATABASE()")});
+    query.open();
     QStringList found;
-    while (query.next())
-        found << query.value(0).toString().toLower();
+    for (int row = 0; row < query.recordCount(); ++row)
+        found << query.column(0).text(row).toLower();
     QStringList absent;
     for (const QString& name : names())
         if (!found.contains(name))

@@ -7,8 +7,6 @@
 #include "data/mysqlstatement.h"
 #include "data/sqlmarkers.h"
 
-#include <QSqlQuery>
-
 // ---- Field
 
 const Column& Field::column() const {
@@ -211,15 +209,13 @@ void Query::openReadOnly() {
     if (m_open)
         return;
     Connection& connection = Connection::instance();
-    QSqlQuery start(connection.database());
-    if (!start.exec(QStringLiteral("SET SESSION max_statement_time=%1")
-                        .arg(Config::instance().bpr.reportTimeout)) ||
-        !start.exec(QStringLiteral("START TRANSACTION READ ONLY")))
-        connection.fail(start.lastError());
+    connection.exec(QStringLiteral("SET SESSION max_statement_time=%1")
+                        .arg(Config::instance().bpr.reportTimeout));
+    connection.exec(QStringLiteral("START TRANSACTION READ ONLY"));
     auto end = [&] {
         connection.rollback(); // the rows are read: nothing of the transaction is kept
         if (connection.isOpen())
-            start.exec(QStringLiteral("SET SESSION max_statement_time=DEFAULT"));
+            connection.exec(QStringLiteral("SET SESSION max_statement_time=DEFAULT"));
     };
     try {
         open();

@@ -11,10 +11,10 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QSqlField>
-#include <QSqlIndex>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mysql.h>
 
 TableModel::TableModel(const QSqlRecord& fields, Query* rows, QObject* parent)
     : QAbstractTableModel(parent), m_fields(fields), m_read(rows) {
@@ -319,15 +319,79 @@ Table::Table(const QString& name, const QString& tableName, QObject* parent)
     m_rows->setSql({QStringLiteral("select * from ") + tableName});
 }
 
+namespace {
+
+QMetaType typeOf(const MYSQL_FIELD& field) {
+    const bool isUnsigned = (field.flags & UNSIGNED_FLAG) != 0;
+    switch (field.type) {
+    case MYSQL_TYPE_TINY:
+        return QMetaType(isUnsigned ? QMetaType::UChar : QMetaType::Char);
+    case MYSQL_TYPE_SHORT:
+        return QMetaType(isUnsigned ? QMetaType::UShort : QMetaType::Short);
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+        return QMetaType(isUnsigned ? QMetaType::UInt : QMetaType::Int);
+    case MYSQL_TYPE_YEAR:
+        return QMetaType(QMetaType::Int);
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_BIT:
+        return QMetaType(isUnsigned ? QMetaType::ULongLong : QMetaType::LongLong);
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        return QMetaType(QMetaType::Double);
+    case MYSQL_TYPE_DATE:
+        return QMetaType(QMetaType::QDate);
+    case MYSQL_TYPE_TIME:
+        return QMetaType(QMetaType::QTime);
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        return QMetaType(QMetaType::QDateTime);
+    default:
+        return QMetaType(field.charsetnr == 63 ? QMetaType::QByteArray : QMetaType::QString);
+    }
+}
+
+// The columns of a table as the server describes them: type, width in bytes as the connection
+// reads them, digits after the point.
+QSqlRecord describe(const QString& table) {
+    Connection& connection = Connection::instance();
+    st_mysql* mysql = connection.handle();
+    const QByteArray sql = QStringLiteral("SELECT * FROM `%1` LIMIT 0").arg(table).toUtf8();
+    MYSQL_RES* result = nullptr;
+    if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0 ||
+        !(result = mysql_store_result(mysql)))
+        connection.fail(static_cast<int>(mysql_errno(mysql)),
+                        QString::fromUtf8(mysql_error(mysql)));
+    QSqlRecord fields;
+    const MYSQL_FIELD* described = mysql_fetch_fields(result);
+    for (unsigned int i = 0; i < mysql_num_fields(result); ++i) {
+        QSqlField field(QString::fromUtf8(described[i].name), typeOf(described[i]), table);
+        field.setLength(static_cast<int>(described[i].length));
+        field.setPrecision(static_cast<int>(described[i].decimals));
+        field.setRequired((described[i].flags & NOT_NULL_FLAG) != 0);
+        field.setAutoValue((described[i].flags & AUTO_INCREMENT_FLAG) != 0);
+        fields.append(field);
+    }
+    mysql_free_result(result);
+    return fields;
+}
+
+} // namespace
+
 void Table::open() {
     if (m_open)
         return;
     m_rows->close();
     m_rows->open();
     // The columns' types and widths, for typed values; the key, to save and read back a row.
-    QSqlDatabase db = Connection::instance().database();
-    const QSqlRecord fields = db.record(m_tableName);
-    m_keyField = db.primaryIndex(m_tableName).fieldName(0);
+    const QSqlRecord fields = describe(m_tableName);
+    m_keyField =
+        Connection::instance()
+            .firstRow(
+                QStringLiteral("SHOW KEYS FROM `%1` WHERE Key_name = 'PRIMARY'").arg(m_tableName))
+            .value(4);
     if (fields.count() != m_rows->fieldCount() || m_keyField.isEmpty())
         throw DataError(QStringLiteral("Tabel %1 tidak dapat dibaca.").arg(m_tableName));
     m_row->setSql(

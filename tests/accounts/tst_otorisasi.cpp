@@ -234,16 +234,14 @@ class TestOtorisasi : public QObject {
     void rowHeldByATeller() {
         frmmenu->OtorisasiTransaksi1->trigger();
         const int chosen = pending101[0];
-        QSqlQuery(Connection::instance().database())
-            .exec("SET SESSION innodb_lock_wait_timeout = 1");
+        Connection::instance().exec("SET SESSION innodb_lock_wait_timeout = 1");
         std::promise<void> begun;
         std::thread teller = fixture::otherWorkstation(
             {QString("SELECT * FROM trantab WHERE id = %1 FOR UPDATE").arg(chosen)}, 3000, begun);
         begun.get_future().wait();
         authorize();
         teller.join();
-        QSqlQuery(Connection::instance().database())
-            .exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+        Connection::instance().exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
         QCOMPARE(fx->dialogs.errors(), QStringList{"Data sedang dipakai di workstation lain: tidak "
                                                    "ada yang disimpan. Silakan coba lagi."});
         QCOMPARE(marker(chosen).toString(), QString("BELUM"));
@@ -343,11 +341,11 @@ class TestOtorisasi : public QObject {
              commits ? "DO 0" : "ROLLBACK"},
             1500, begun);
         begun.get_future().wait();
-        QSqlQuery settle(Connection::instance().database());
-        QVERIFY2(settle.exec("CALL tab_pastikan('" + token + "')") && settle.next(),
-                 qPrintable(settle.lastError().text()));
-        const QVariant objek = settle.value(0);
-        settle.finish();
+        Query settle("settle");
+        settle.setSql({"CALL tab_pastikan('" + token + "')"});
+        settle.open();
+        const QVariant objek = settle.field(0).value();
+        settle.close();
         call.join();
         // On one server the call holds the token and is waited for; another node of a cluster
         // does not wait, and whichever commits first holds it. The answer is what stays.

@@ -196,10 +196,9 @@ class TestWorkstation : public QObject {
             << "[kode server 1045]"
             << "Salah-Dua8";
         // The program has no account of its own to fall back on.
-        QTest::newRow("no account named")
-            << "[bpr]\nsocket=%SOCKET%\nuser=tabungan\n"
-            << "password di bagian [bpr] tidak diisi"
-            << "";
+        QTest::newRow("no account named") << "[bpr]\nsocket=%SOCKET%\nuser=tabungan\n"
+                                          << "password di bagian [bpr] tidak diisi"
+                                          << "";
         QTest::newRow("no server named in either file")
             << ""
             << "Bagian [bpr] tidak menyebut socket maupun host"

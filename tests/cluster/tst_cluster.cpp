@@ -153,7 +153,7 @@ class TestCluster : public QObject {
         cluster = Config::instance().bpr;
         std::sort(cluster.hosts.begin(), cluster.hosts.end());
         database = cluster.database;
-        Connection::instance().database(); // connects, and learns what the server is
+        Connection::instance().handle(); // connects, and learns what the server is
         if (cluster.hosts.size() < 3 || !Connection::instance().isCluster())
             QSKIP("not on a cluster of three nodes (./run test --cluster)");
     }

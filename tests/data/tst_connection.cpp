@@ -213,7 +213,7 @@ class TestConnection : public QObject {
     void account() {
         QFETCH(QString, lines);
         QFETCH(QString, seen);
-        loadIni(fill("socket=%SOCKET%\n") + lines);
+        loadIni(fill("socket=%SOCKET%\n") + lines, QTest::currentDataTag() + QString(".ini"));
         QString got;
         try {
             got = sessionValue("select current_user()");
@@ -342,7 +342,7 @@ class TestConnection : public QObject {
 
     // A workstation that requires TLS connects to a server that offers it, with the server's
     // certificate checked against the authority the file names, and every statement goes over
-    // the encrypted link (the datasets' reads and the driver's alike); it refuses a server
+    // the encrypted link (the datasets' reads and the connection's own alike); it refuses a server
     // without TLS or with a certificate of another authority.
     void encryptedLink_data() {
         QTest::addColumn<QString>("bpr");
@@ -351,7 +351,7 @@ class TestConnection : public QObject {
                                          << "";
         QTest::newRow("server without TLS")
             << "host=127.0.0.1\nport=%PORT%\nssl=required\nssl-ca=%TLSDIR%/ca-cert.pem"
-            << "tidak menawarkan koneksi terenkripsi";
+            << "koneksi ditolak sebelum akun dikirim. TLS/SSL error: SSL is required";
         QTest::newRow("certificate of another authority") << "ssl-ca=%FILES%/another-ca.pem"
                                                           << "self-signed certificate";
     }
@@ -384,9 +384,7 @@ class TestConnection : public QObject {
         const QString cipher = "select variable_value from information_schema.session_status "
                                "where variable_name = 'Ssl_cipher'";
         QVERIFY(!sessionValue(cipher).isEmpty());
-        QSqlQuery driver(Connection::instance().database());
-        QVERIFY(driver.exec(cipher) && driver.next());
-        QVERIFY(!driver.value(0).toString().isEmpty());
+        QVERIFY(!Connection::instance().firstRow(cipher).value(0).isEmpty());
     }
 
     // A server that stops answering in the middle of a statement: after the read timeout the
@@ -423,9 +421,11 @@ class TestConnection : public QObject {
         QVERIFY2(dialogs.errors().first().contains(dataset ? "Lost connection"
                                                            : "server tidak menyimpannya"),
                  qPrintable(dialogs.errors()[0]));
-        for (const QSqlRecord& r : db->records("SELECT CONCAT_WS('|', waktu, aksi, objek, IFNULL(token,'-')) FROM jejakaudit"))
+        for (const QSqlRecord& r : db->records(
+                 "SELECT CONCAT_WS('|', waktu, aksi, objek, IFNULL(token,'-')) FROM jejakaudit"))
             qWarning() << "TRAIL" << r.value(0).toString();
-        qWarning() << "NOW" << db->scalar("SELECT NOW(3)").toString() << db->scalar("SELECT NamaProduk FROM protab").toString();
+        qWarning() << "NOW" << db->scalar("SELECT NOW(3)").toString()
+                   << db->scalar("SELECT NamaProduk FROM protab").toString();
         QCOMPARE(db->scalar("SELECT NamaProduk FROM protab").toString(), QString("A"));
         QCOMPARE(sessionValue("select 'lagi'"), QString("lagi"));
         if (!dataset) {

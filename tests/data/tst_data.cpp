@@ -19,29 +19,6 @@
 #include <thread>
 #include <utility>
 
-namespace {
-
-// A batch goes as the server's LOAD DATA LOCAL or (local_infile off) as multi-row inserts:
-// the inserts the program's connection has run so far.
-int insertsRun() {
-    QSqlQuery q(Connection::instance().database());
-    q.exec("SHOW SESSION STATUS LIKE 'Com_insert'");
-    return q.next() ? q.value(1).toInt() : -1;
-}
-// The server's setting for one case; a cluster has one per node, so there only ON.
-bool cluster() {
-    return Config::instance().bpr.hosts.size() > 1;
-}
-struct LocalInfile {
-    LocalInfile(TestDb& db, bool on) : db(db) {
-        db.exec(QString("SET GLOBAL local_infile = %1").arg(on ? "ON" : "OFF"));
-    }
-    ~LocalInfile() { db.exec("SET GLOBAL local_infile = ON"); }
-    TestDb& db;
-};
-
-} // namespace
-
 class TestData : public QObject {
     Q_OBJECT
   private:
@@ -102,9 +79,10 @@ class TestData : public QObject {
         QVERIFY(secret.open());
         secret.write("rahasia workstation\n");
         secret.close();
-        QSqlQuery q(Connection::instance().database());
-        QVERIFY(!q.exec(QString("LOAD DATA LOCAL INFILE '%1' INTO TABLE harian (uraian)")
-                            .arg(secret.fileName())));
+        QVERIFY_THROWS_EXCEPTION(
+            DataError, Connection::instance().exec(
+                           QString("LOAD DATA LOCAL INFILE '%1' INTO TABLE harian (uraian)")
+                               .arg(secret.fileName())));
         QCOMPARE(db->count("harian WHERE uraian LIKE 'rahasia%'"), 0);
     }
 

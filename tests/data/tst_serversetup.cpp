@@ -182,7 +182,8 @@ class TestServerSetup : public QObject {
         QFETCH(int, node);
         Config::instance().bpr = server();
         Connection::instance().close();
-        QVERIFY(Connection::instance().database().isOpen());
+        Connection::instance().handle();
+        QVERIFY(Connection::instance().isOpen());
         Config::instance().bpr = suite;
         Connection::instance().close();
         const QString mark = QString::number(::getpid() * 10 + node + 1);

@@ -799,8 +799,7 @@ class TestLogin : public QObject {
     void loginRefusedWhenTheRefusalCannotBeRecorded() {
         frmmenu->LogoutExecute();
         session->db.exec("DELETE FROM jejakaudit");
-        QSqlQuery(Connection::instance().database())
-            .exec("SET SESSION innodb_lock_wait_timeout = 1");
+        Connection::instance().exec("SET SESSION innodb_lock_wait_timeout = 1");
         session->db.exec("START TRANSACTION");
         session->db.exec("SELECT * FROM kuncimasuk WHERE petugasid = 'T01' FOR UPDATE");
         session->dialogs.clear();
@@ -812,8 +811,7 @@ class TestLogin : public QObject {
         QCOMPARE(session->db.count("jejakaudit"), 0);
         QCOMPARE(session->db.scalar("SELECT salah1 IS NULL FROM kuncimasuk").toInt(), 1);
         QVERIFY(session->logIn("T01", "Rahasia1"));
-        QSqlQuery(Connection::instance().database())
-            .exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+        Connection::instance().exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
     }
 
     // The link is cut (or the server restarted): the command that meets the cut says so, and
@@ -822,9 +820,7 @@ class TestLogin : public QObject {
     // is no session: the command is refused and the user is told to log in again.
     void sessionAfterTheLinkWasCut() {
         const int before = lastTrailId();
-        QSqlQuery q(Connection::instance().database());
-        QVERIFY(q.exec("SELECT CONNECTION_ID()") && q.next());
-        session->db.exec("KILL " + q.value(0).toString());
+        session->db.exec("KILL " + Connection::instance().firstRow("SELECT CONNECTION_ID()")[0]);
         auto override = [](const QString& branch) {
             frmmenu->PenarikanBungaDeposito1->trigger();
             frmadmin->RzEdit1->setText(branch);

@@ -255,7 +255,7 @@ class TestMonthend : public QObject {
         if (std::exchange(viewReplaced, false))
             db->runScript("schema.sql");
         // The server's own time again, after a case that set it.
-        QSqlQuery(Connection::instance().database()).exec("SET timestamp = DEFAULT");
+        Connection::instance().exec("SET timestamp = DEFAULT");
     }
 
     void nominativeFigures_data() {
@@ -914,9 +914,9 @@ class TestMonthend : public QObject {
     void listOfAnotherMonth() {
         QFETCH(bool, byServer);
         auto sessionTime = [](const QString& at) {
-            QSqlQuery q(Connection::instance().database());
-            QVERIFY(q.exec(at.isEmpty() ? QString("SET timestamp = DEFAULT")
-                                        : "SET timestamp = UNIX_TIMESTAMP('" + at + "')"));
+            Connection::instance().exec(at.isEmpty()
+                                            ? QString("SET timestamp = DEFAULT")
+                                            : "SET timestamp = UNIX_TIMESTAMP('" + at + "')");
         };
         sessionTime("2030-01-31 23:50:00");
         Query list("list");

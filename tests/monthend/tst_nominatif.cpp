@@ -387,9 +387,9 @@ class TestNominatif : public QObject {
     // nothing is written until a "Refresh" reads the new month.
     void listKeepsItsMonth() {
         auto serverTime = [](const QString& at) {
-            QSqlQuery(Connection::instance().database())
-                .exec(at.isEmpty() ? QString("SET timestamp = DEFAULT")
-                                   : "SET timestamp = UNIX_TIMESTAMP('" + at + "')");
+            Connection::instance().exec(at.isEmpty()
+                                            ? QString("SET timestamp = DEFAULT")
+                                            : "SET timestamp = UNIX_TIMESTAMP('" + at + "')");
         };
         serverTime("2027-01-31 23:50:00");
         show(frmNomiK);

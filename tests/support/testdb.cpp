@@ -94,9 +94,25 @@ DatabaseAlias TestDb::admin(const DatabaseAlias& server) {
                              Config::instance().path().toStdString());
 }
 
+// The test's own connections go through Qt's driver, apart from the program's.
 QSqlDatabase TestDb::addConnection(const QString& name, const DatabaseAlias& alias) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QMYSQL", name);
-    Connection::configure(db, alias);
+    db.setDatabaseName(alias.database);
+    db.setUserName(alias.user);
+    db.setPassword(alias.password);
+    QStringList options{"MYSQL_OPT_CONNECT_TIMEOUT=5",
+                        QString("MYSQL_OPT_READ_TIMEOUT=%1").arg(alias.readTimeout),
+                        QString("MYSQL_OPT_WRITE_TIMEOUT=%1").arg(alias.writeTimeout)};
+    if (!alias.socket.isEmpty()) {
+        db.setHostName("localhost");
+        options << "UNIX_SOCKET=" + alias.socket;
+    } else {
+        db.setHostName(alias.host);
+        db.setPort(alias.port);
+    }
+    if (!alias.sslCa.isEmpty())
+        options << "SSL_CA=" + alias.sslCa;
+    db.setConnectOptions(options.join(';'));
     return db;
 }
 
