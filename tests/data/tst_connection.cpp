@@ -11,10 +11,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlQuery>
+#include <QSemaphore>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QtEndian>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +56,107 @@ QString sessionValue(const QString& select) {
     q.open();
     return q.eof() ? QString() : q.field(0).asString();
 }
+
+bool openssl(const QStringList& arguments) {
+    QProcess process;
+    process.start("openssl", arguments);
+    return process.waitForFinished(60000) && process.exitCode() == 0;
+}
+
+// A server of an attacker's on the workstation's configured address: it greets as MariaDB
+// does (offering TLS or not), takes the TLS handshake with a certificate of its choosing, and
+// records every byte it receives in the clear or decrypted.
+class FakeServer : public QThread {
+  public:
+    FakeServer(bool offersTls, const QString& certificate, const QString& key)
+        : m_offersTls(offersTls), m_certificate(certificate), m_key(key) {
+        start();
+        m_ready.acquire();
+    }
+    ~FakeServer() override { wait(); }
+    quint16 port() const { return m_port; }
+    QByteArray plain;     // received before any TLS
+    QByteArray decrypted; // received over a TLS link it completed
+
+  protected:
+    void run() override {
+        Listener server;
+        server.listen(QHostAddress::LocalHost);
+        m_port = server.serverPort();
+        m_ready.release();
+        if (!server.waitForNewConnection(20000))
+            return;
+        const int fd = int(server.descriptor);
+        const timeval patience{3, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+        const QByteArray hello = greeting();
+        ::send(fd, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL);
+        // The client's answer: its login, or the 36 bytes that ask for TLS, read to the byte
+        // so that what follows them stays for the TLS handshake.
+        const qsizetype wanted = m_offersTls ? 36 : 4096;
+        char buffer[4096];
+        while (plain.size() < wanted) {
+            const ssize_t n = ::recv(fd, buffer, size_t(wanted - plain.size()), 0);
+            if (n <= 0)
+                break;
+            plain.append(buffer, qsizetype(n));
+        }
+        if (!m_offersTls || plain.size() < wanted) {
+            ::close(fd);
+            return;
+        }
+        QSslSocket socket;
+        socket.setSocketDescriptor(server.descriptor);
+        QFile certificate(m_certificate), key(m_key);
+        certificate.open(QIODevice::ReadOnly);
+        key.open(QIODevice::ReadOnly);
+        socket.setLocalCertificate(QSslCertificate(certificate.readAll()));
+        socket.setPrivateKey(QSslKey(key.readAll(), QSsl::Rsa));
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.startServerEncryption();
+        if (socket.waitForEncrypted(5000))
+            while (socket.waitForReadyRead(3000))
+                decrypted += socket.readAll();
+    }
+
+  private:
+    struct Listener : QTcpServer {
+        qintptr descriptor = -1;
+        void incomingConnection(qintptr socket) override { descriptor = socket; }
+    };
+    // MariaDB's first packet (protocol 10), with the capabilities a server of the bank's has.
+    QByteArray greeting() const {
+        quint32 capabilities =
+            0x1 | 0x2 | 0x4 | 0x8 | 0x200 | 0x2000 | 0x8000 | 0x10000 | 0x20000 | 0x80000;
+        if (m_offersTls)
+            capabilities |= 0x800; // CLIENT_SSL
+        QByteArray p;
+        p += char(10);
+        p += QByteArray("5.5.5-10.11.19-MariaDB") + '\0';
+        p += QByteArray("\x07\0\0\0", 4);   // connection id
+        p += QByteArray("abcdefgh") + '\0'; // the scramble's first part
+        p += char(capabilities & 0xff);
+        p += char((capabilities >> 8) & 0xff);
+        p += char(45);                // utf8mb4
+        p += QByteArray("\x02\0", 2); // autocommit
+        p += char((capabilities >> 16) & 0xff);
+        p += char((capabilities >> 24) & 0xff);
+        p += char(21);                          // the scramble's length
+        p += QByteArray(10, '\0');              // reserved, MariaDB's own capabilities
+        p += QByteArray("ijklmnopqrst") + '\0'; // its second part
+        p += QByteArray("mysql_native_password") + '\0';
+        QByteArray packet(4, '\0');
+        qToLittleEndian<quint32>(quint32(p.size()), packet.data()); // sequence 0 in byte 4
+        packet[3] = 0;
+        return packet + p;
+    }
+
+    bool m_offersTls;
+    QString m_certificate;
+    QString m_key;
+    quint16 m_port = 0;
+    QSemaphore m_ready;
+};
 
 } // namespace
 
@@ -97,6 +206,24 @@ class TestConnection : public QObject {
                                   "-subj", "/CN=another CA", "-keyout", files.filePath("key.pem"),
                                   "-out", files.filePath("another-ca.pem")});
         QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+        // A fake server's certificates: one signed by itself for the right address, one signed
+        // by the bank's authority for another server's name.
+        QVERIFY(::openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                           "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                           files.filePath("self-signed-key.pem"), "-out",
+                           files.filePath("self-signed-cert.pem")}));
+        QVERIFY(::openssl({"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=db.lain.example",
+                           "-keyout", files.filePath("another-name-key.pem"), "-out",
+                           files.filePath("another-name.csr")}));
+        QFile extension(files.filePath("another-name.ext"));
+        QVERIFY(extension.open(QIODevice::WriteOnly));
+        extension.write("subjectAltName=DNS:db.lain.example\n");
+        extension.close();
+        const QString authority = tlsHome() + "/mysql/tls/";
+        QVERIFY(::openssl({"x509", "-req", "-in", files.filePath("another-name.csr"), "-days", "1",
+                           "-CA", authority + "ca-cert.pem", "-CAkey", authority + "ca-key.pem",
+                           "-set_serial", "7", "-extfile", extension.fileName(), "-out",
+                           files.filePath("another-name-cert.pem")}));
     }
     void cleanup() {
         Config::instance().bpr = test;
@@ -385,6 +512,56 @@ class TestConnection : public QObject {
                                "where variable_name = 'Ssl_cipher'";
         QVERIFY(!sessionValue(cipher).isEmpty());
         QVERIFY(!Connection::instance().firstRow(cipher).value(0).isEmpty());
+    }
+
+    // A server on the configured address that cannot prove it is the bank's never receives the
+    // account's name or anything made from its password: one that offers no TLS, one with a
+    // certificate no authority of the workstation signed, one with the bank's authority's
+    // certificate for another server's name. The user reads the refusal, naming the server.
+    void credentialsNeverReachAFakeServer_data() {
+        QTest::addColumn<bool>("offersTls");
+        QTest::addColumn<QString>("certificate"); // its files' names in `files`
+        QTest::addColumn<QString>("reason");      // the client library's, after ours
+        QTest::newRow("no TLS offered") << false << ""
+                                        << "SSL is required";
+        QTest::newRow("self-signed certificate") << true << "self-signed"
+                                                 << "self-signed";
+        QTest::newRow("certificate for another name")
+            << true << "another-name"
+            << "Validation of SSL server certificate failed";
+    }
+    void credentialsNeverReachAFakeServer() {
+        QFETCH(bool, offersTls);
+        QFETCH(QString, certificate);
+        QFETCH(QString, reason);
+        const QString user = "kasir_rahasia";
+        const QString password = "Sandi-Rahasia9";
+        FakeServer fake(offersTls, files.filePath(certificate + "-cert.pem"),
+                        files.filePath(certificate + "-key.pem"));
+        loadIni(QString("host=127.0.0.1\nport=%1\nssl=required\nssl-ca=%2\nuser=%3\n"
+                        "password=%4\n")
+                    .arg(fake.port())
+                    .arg(tlsHome() + "/mysql/tls/ca-cert.pem", user, password),
+                QTest::currentDataTag() + QString(".ini"));
+        QString refusal;
+        try {
+            Connection::instance().handle();
+        } catch (const DataError& e) {
+            refusal = e.text();
+        }
+        fake.wait();
+        QVERIFY2(refusal.startsWith(QString("Server database 127.0.0.1:%1 tidak dapat "
+                                            "membuktikan dirinya lewat TLS")
+                                        .arg(fake.port())),
+                 qPrintable(refusal));
+        QVERIFY2(refusal.contains("koneksi ditolak sebelum akun dikirim"), qPrintable(refusal));
+        QVERIFY2(refusal.contains(reason), qPrintable(refusal));
+        QVERIFY2(!fake.plain.contains(user.toUtf8()), fake.plain.toHex().constData());
+        // Nothing at all without TLS; with it, only the request for it (no account in it), then
+        // nothing over the link: the client breaks the handshake off, or leaves once it has
+        // read the name in the certificate.
+        QCOMPARE(fake.plain.size(), offersTls ? 36 : 0);
+        QCOMPARE(fake.decrypted, QByteArray());
     }
 
     // A server that stops answering in the middle of a statement: after the read timeout the
