@@ -108,18 +108,25 @@ secure_root() {
         die "cannot log in as root with its password after setting it"
 }
 
-# SQL for the account tabungan (password $1) with the role tabungan_client, whose rights in
-# each database grants.sql sets: over the socket and over TCP (with skip-name-resolve a
-# loopback client is not "localhost").
-account_sql() {
-    local host
-    echo "CREATE ROLE IF NOT EXISTS tabungan_client;"
-    for host in localhost 127.0.0.1; do
-        echo "CREATE USER IF NOT EXISTS 'tabungan'@'$host';
-ALTER USER 'tabungan'@'$host' IDENTIFIED BY '$1';
-GRANT tabungan_client TO 'tabungan'@'$host';
-SET DEFAULT ROLE tabungan_client FOR 'tabungan'@'$host';"
-    done
+# The workstation account tabungan, made by the administrator's command when file $2 (the one
+# the command wrote) or the account is missing: over the socket and over TCP (with
+# skip-name-resolve a loopback client is not "localhost"). $1 is the client options file of
+# root; the rest go to the command (--connections).
+ensure_workstation_account() {
+    local cnf=$1 file=$2
+    shift 2
+    local admin=("$ROOT/scripts/tabungan-admin" --defaults-file "$cnf")
+    if [ -s "$file" ] && [ "$(mariadb --defaults-file="$cnf" -N -B -e \
+        "SELECT COUNT(*) FROM mysql.user WHERE user = 'tabungan'")" -eq 2 ]; then
+        return 0
+    fi
+    "${admin[@]}" remove tabungan >/dev/null 2>&1 || true
+    "${admin[@]}" add tabungan "$file" localhost 127.0.0.1 "$@" >/dev/null
+}
+
+# The account's lines of the workstation file $1 the command wrote.
+account_lines() {
+    grep -E '^(user|password)=' "$1"
 }
 
 # The ways root could log in before its password was set: none (a new data folder) or the

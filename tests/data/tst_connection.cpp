@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -562,6 +565,91 @@ class TestConnection : public QObject {
         // read the name in the certificate.
         QCOMPARE(fake.plain.size(), offersTls ? 36 : 0);
         QCOMPARE(fake.decrypted, QByteArray());
+    }
+
+    // Each workstation its own account, made and retired by the administrator's command: its
+    // file private, its password never in the command's output, no wildcard host; a desk sees
+    // and ends only its own sessions and holds at most two; a retired desk's session ends.
+    void workstationAccounts() {
+        const QString cnf = serverHome() + "/mysql/client.cnf";
+        auto admin = [&](const QStringList& arguments, QString* output = nullptr) {
+            QProcess process;
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.start(TABUNGAN_SOURCE_DIR "/scripts/tabungan-admin",
+                          QStringList{"--defaults-file", cnf} + arguments);
+            const bool ok = process.waitForFinished(60000) && process.exitCode() == 0;
+            if (output)
+                *output = QString::fromUtf8(process.readAll());
+            return ok;
+        };
+        auto add = [&](const QString& name, const QString& host, QString* output = nullptr) {
+            return admin({"add", name, files.filePath(name + ".ini"), host, "--socket", test.socket,
+                          "--database", test.database},
+                         output);
+        };
+        // Two desks, as a bank makes them; anything left of an earlier run goes first.
+        for (const QString& name : {"ws_satu", "ws_dua", "ws_subnet"})
+            admin({"remove", name});
+        QString said;
+        QVERIFY2(add("ws_satu", "localhost", &said), qPrintable(said));
+        QVERIFY(add("ws_dua", "localhost"));
+        auto session = [&](const QString& name, const QString& connection) {
+            Config desk;
+            desk.load(files.filePath(name + ".ini"));
+            QSqlDatabase db = TestDb::addConnection(connection, desk.bpr);
+            if (!db.open())
+                return std::make_pair(db, db.lastError().nativeErrorCode().toInt());
+            return std::make_pair(db, 0);
+        };
+        QFile file(files.filePath("ws_satu.ini"));
+        // Read and written by its owner alone (user, group, others).
+        QCOMPARE(file.permissions() & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+        Config satuFile;
+        satuFile.load(file.fileName());
+        QCOMPARE(satuFile.bpr.user, QString("ws_satu"));
+        QVERIFY(satuFile.bpr.password.size() >= 12);
+        QVERIFY2(!said.contains(satuFile.bpr.password), qPrintable(said));
+        {
+            auto [satu, satuError] = session("ws_satu", "satu1");
+            auto [satu2, satu2Error] = session("ws_satu", "satu2");
+            auto [satu3, satu3Error] = session("ws_satu", "satu3");
+            auto [dua, duaError] = session("ws_dua", "dua");
+            QCOMPARE(satuError, 0);
+            QCOMPARE(satu2Error, 0);
+            QCOMPARE(satu3Error, 1226); // max_user_connections
+            QCOMPARE(duaError, 0);
+            QSqlQuery duaQuery(dua);
+            QVERIFY(duaQuery.exec("SELECT CONNECTION_ID()") && duaQuery.next());
+            const QString duaId = duaQuery.value(0).toString();
+            QSqlQuery seen(satu);
+            QVERIFY(seen.exec("SELECT DISTINCT user FROM information_schema.PROCESSLIST"));
+            QStringList users;
+            while (seen.next())
+                users << seen.value(0).toString();
+            QCOMPARE(users, QStringList{"ws_satu"});
+            QSqlQuery kill(satu);
+            QVERIFY(!kill.exec("KILL " + duaId));
+            QCOMPARE(kill.lastError().nativeErrorCode(), QString("1095")); // not its owner
+            QVERIFY(duaQuery.exec("SELECT 1"));
+            // Retired: its open session ends, and it cannot log in again.
+            QVERIFY(admin({"remove", "ws_dua"}));
+            QVERIFY(!duaQuery.exec("SELECT 1"));
+            QCOMPARE(db->scalar("SELECT COUNT(*) FROM mysql.user WHERE user = 'ws_dua'").toInt(),
+                     0);
+            QCOMPARE(session("ws_dua", "dua again").second, 1045);
+        }
+        for (const QString& name : {"satu1", "satu2", "satu3", "dua", "dua again"})
+            QSqlDatabase::removeDatabase(name);
+        // Hosts: one machine or a subnet, never a wildcard.
+        QVERIFY(!admin({"add", "ws_subnet", files.filePath("x.ini"), "%"}, &said));
+        QVERIFY2(said.contains("never a wildcard"), qPrintable(said));
+        QVERIFY(!admin({"add", "ws_subnet", files.filePath("x.ini"), "10.1.%"}));
+        QVERIFY(!QFile::exists(files.filePath("x.ini")));
+        QVERIFY(admin({"add", "ws_subnet", files.filePath("x.ini"), "10.1.0.0/255.255.0.0"}));
+        QCOMPARE(db->scalar("SELECT host FROM mysql.user WHERE user = 'ws_subnet'").toString(),
+                 QString("10.1.0.0/255.255.0.0"));
+        QVERIFY(admin({"remove", "ws_subnet"}));
+        QVERIFY(admin({"remove", "ws_satu"}));
     }
 
     // A server that stops answering in the middle of a statement: after the read timeout the
