@@ -60,12 +60,15 @@ write_client_file() {
     mv "$1.new" "$1"
 }
 
-# The server's own settings, as my.cnf lines, for server folder $1: files it may read or write
-# through SQL only in $1/files; the audit log of connections and of every statement that writes
+# The server's own settings, as my.cnf lines, for server folder $1: no table through a symbolic
+# link (which would let a data file stand anywhere), no file of a client's sent with LOAD DATA
+# LOCAL (the client sends none); files it may read or write through SQL only in $1/files; the audit log of connections and of every statement that writes
 # (trantab, harian, tabungan, protab and petugas among them) in $1/audit, which the plugin keeps
 # from being switched off while the server runs.
 server_settings() {
     cat <<EOF
+symbolic-links=0
+local-infile=0
 secure-file-priv=$1/files
 plugin-load-add=server_audit
 server-audit=FORCE_PLUS_PERMANENT

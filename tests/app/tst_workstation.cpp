@@ -183,6 +183,25 @@ class TestWorkstation : public QObject {
     // A command that fails (the connection at start-up) is logged with the error box's text and
     // the server's error number, after the start line with the version and the files read;
     // never a password.
+    // The program carries no account of its own: neither the password earlier versions had
+    // built in nor any of the suite's servers' is in the binary's texts.
+    void noPasswordInTheBinary() {
+        QProcess strings;
+        strings.start("strings", {TABUNGAN_CLIENT});
+        QVERIFY(strings.waitForFinished(60000) && strings.exitCode() == 0);
+        const QByteArray texts = strings.readAllStandardOutput();
+        QVERIFY(texts.contains("TfrmLogin")); // its texts were read
+        Config test;
+        test.load(Config::defaultPath());
+        QFile root(QFileInfo(test.path()).absolutePath() + "/mysql/root.password");
+        QVERIFY(root.open(QIODevice::ReadOnly));
+        for (const QByteArray& secret :
+             {QByteArray("zlgcqc"), test.bpr.password.toUtf8(), root.readAll().trimmed()}) {
+            QVERIFY(!secret.isEmpty());
+            QVERIFY2(!texts.contains(secret), secret.constData());
+        }
+    }
+
     void failureReadBack_data() {
         QTest::addColumn<QString>("ini"); // empty: no file at all
         QTest::addColumn<QString>("line");

@@ -649,6 +649,20 @@ class TestConnection : public QObject {
         QCOMPARE(db->scalar("SELECT host FROM mysql.user WHERE user = 'ws_subnet'").toString(),
                  QString("10.1.0.0/255.255.0.0"));
         QVERIFY(admin({"remove", "ws_subnet"}));
+        // The program as that desk: a save whose answer the cut took is settled on a connection
+        // made afresh, within the desk's two sessions.
+        Config::instance().load(file.fileName());
+        Connection::cutLinkAtNextCommit(Connection::Cut::AfterCommit);
+        bool settled = false;
+        Connection::instance().callSaved(
+            [] { Connection::instance().exec("DO 1"); },
+            [&] {
+                settled = true;
+                return !Connection::instance().firstRow("SELECT CURRENT_USER()").isEmpty();
+            });
+        QVERIFY(settled);
+        QVERIFY(Connection::instance().firstRow("SELECT CURRENT_USER()")[0].startsWith("ws_satu@"));
+        Connection::instance().close();
         QVERIFY(admin({"remove", "ws_satu"}));
     }
 

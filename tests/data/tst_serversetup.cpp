@@ -122,13 +122,21 @@ class TestServerSetup : public QObject {
                  qPrintable(q.lastError().text()));
     }
 
+    // Tables only in the data folder, no client's file read by the server.
+    void hardened_data() { servers_data(); }
+    void hardened() {
+        QCOMPARE(value("SELECT @@have_symlink"), QString("DISABLED"));
+        QCOMPARE(value("SELECT @@local_infile"), QString("0"));
+    }
+
     // Root's password, the account's and the state transfers' (my.cnf of a node): mode 0600.
     void passwordFilesPrivate_data() { servers_data(); }
     void passwordFilesPrivate() {
         QStringList files{Config::instance().path(), serverFolder() + "/client.cnf"};
         for (const QString& folder :
              {QFileInfo(Config::instance().path()).absolutePath(), serverFolder()})
-            for (const QString& name : QDir(folder).entryList({"*.password", "my.cnf"}))
+            for (const QString& name :
+                 QDir(folder).entryList({"*.password", "my.cnf", "tabungan-account.ini"}))
                 files << folder + "/" + name;
         QVERIFY(files.size() >= 4);
         for (const QString& file : files)
