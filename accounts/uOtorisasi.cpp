@@ -25,9 +25,11 @@ TfrmOtorisasi::TfrmOtorisasi(QWidget* parent)
     toolbar->setObjectName("toolbar");
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Otorisasi = addCommand(toolbar, "Otorisasi", QStringLiteral("Otorisasi"), 29,
-                           [this] { OtorisasiExecute(); });
-    Batal = addCommand(toolbar, "Batal", QStringLiteral("Batal"), 14, [this] { BatalExecute(); });
-    Tutup = addCommand(toolbar, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
+                           QKeySequence(Qt::ALT | Qt::Key_O), [this] { OtorisasiExecute(); });
+    Batal = addCommand(toolbar, "Batal", QStringLiteral("Batal"), 14, commandkeys::reread,
+                       [this] { BatalExecute(); });
+    Tutup = addCommand(toolbar, "Tutup", QStringLiteral("Tutup"), 19, commandkeys::close,
+                       [this] { TutupExecute(); });
 
     QList<GridColumn> columns;
     for (const char* field : {"id", "cabang", "rekening", "sandi", "debet", "kredit", "saldo",
@@ -36,7 +38,7 @@ TfrmOtorisasi::TfrmOtorisasi(QWidget* parent)
     grid = new GroupingGrid(this);
     grid->setObjectName("grid");
     grid->setDataset(dm->qrytmp1, columns);
-    toolbar->insertAction(Tutup, grid->saveToExcelAction);
+    addExcelCommand(toolbar, grid->saveToExcelAction, Tutup);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);

@@ -25,10 +25,13 @@ Tfrmcaritab::Tfrmcaritab(QWidget* parent)
     toolbar = new QToolBar(this);
     toolbar->setObjectName("toolbar");
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Batal = addCommand(toolbar, "Batal", QStringLiteral("Batal"), 14, [this] { BatalExecute(); });
-    Cari = addCommand(toolbar, "Cari", QStringLiteral("Cari"), 21, [this] { CariExecute(); });
+    Batal = addCommand(toolbar, "Batal", QStringLiteral("Batal"), 14, commandkeys::clear,
+                       [this] { BatalExecute(); });
+    Cari = addCommand(toolbar, "Cari", QStringLiteral("Cari"), 21, commandkeys::search,
+                      [this] { CariExecute(); });
     toolbar->addSeparator();
-    Tutup = addCommand(toolbar, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
+    Tutup = addCommand(toolbar, "Tutup", QStringLiteral("Tutup"), 19, commandkeys::close,
+                       [this] { TutupExecute(); });
 
     edcari = new QLineEdit(this);
     edcari->setObjectName("edcari");
@@ -60,7 +63,7 @@ Tfrmcaritab::Tfrmcaritab(QWidget* parent)
     grid->setPanel(artwork::largeIcon(1), QStringLiteral("Kartu TAB."), columns);
     grid->setPanelsPerView(7);
     grid->setDataset(dm->qcaritabrek);
-    toolbar->insertAction(Tutup, grid->saveToExcelAction);
+    addExcelCommand(toolbar, grid->saveToExcelAction, Tutup);
     connect(grid, &RecordPanelGrid::buttonClicked, this,
             core::guarded([this] { RzButton1Click(); }));
 

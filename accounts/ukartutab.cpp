@@ -6,6 +6,7 @@
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
+#include "core/keys.h"
 #include "data/audit.h"
 #include "data/uDm.h"
 #include "widgets/commands.h"
@@ -16,6 +17,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QValidator>
 
 TfrmKartu* frmKartu = nullptr;
@@ -87,16 +89,22 @@ TfrmKartu::TfrmKartu(QWidget* parent)
     toolbar->setObjectName("toolbar");
     toolbar->setGeometry(0, 26, 704, 32);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Batal = addCommand(toolbar, "Batal", QStringLiteral("Batal"), 14, [this] { BatalExecute(); });
+    Batal = addCommand(toolbar, "Batal", QStringLiteral("Batal"), 14, commandkeys::clear,
+                       [this] { BatalExecute(); });
     RzToolButton1 = addCommand(toolbar, "RzToolButton1", QStringLiteral("Cetak Kulit"), 4,
-                               [this] { RzToolButton1Click(); });
+                               QKeySequence(Qt::ALT | Qt::Key_K), [this] { RzToolButton1Click(); });
     cbbukubaru = new QCheckBox(QStringLiteral("Buku baru"), toolbar);
     cbbukubaru->setObjectName("cbbukubaru");
     cbbukubaru->setFocusPolicy(Qt::NoFocus);
     toolbar->addWidget(cbbukubaru);
+    const QKeySequence newBook(Qt::ALT | Qt::Key_B);
+    cbbukubaru->setToolTip(
+        QStringLiteral("Buku baru (%1)").arg(newBook.toString(QKeySequence::NativeText)));
+    connect(new QShortcut(newBook, this), &QShortcut::activated, cbbukubaru, &QCheckBox::toggle);
     RzToolButton4 = addCommand(toolbar, "RzToolButton4", QStringLiteral("CETAK"), 16,
-                               [this] { RzToolButton4Click(); });
-    Tutup = addCommand(toolbar, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
+                               QKeySequence(Qt::ALT | Qt::Key_C), [this] { RzToolButton4Click(); });
+    Tutup = addCommand(toolbar, "Tutup", QStringLiteral("Tutup"), 19, commandkeys::close,
+                       [this] { TutupExecute(); });
 
     label(QStringLiteral("NOMOR REKENING"), QRect(8, 68, 120, 24));
     auto* account = new AccountNumberEdit(this);
@@ -137,7 +145,7 @@ TfrmKartu::TfrmKartu(QWidget* parent)
     gridkartu->setObjectName("gridkartu");
     gridkartu->setGeometry(8, 202, 688, 358);
     gridkartu->setDatasetModel(new DatasetModel(dm->qkartutab, {}, gridkartu));
-    toolbar->insertAction(Tutup, gridkartu->saveToExcelAction);
+    addExcelCommand(toolbar, gridkartu->saveToExcelAction, Tutup);
     gridkartu->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     // The print panel lies over the lower right of the statement.

@@ -26,8 +26,10 @@ Tfrmmaintab::Tfrmmaintab(QWidget* parent)
                    {"Otorisasi"},
                    {"TanggallOtorisasi"}},
                   parent) {
-    Batal = addCommand(ToolBar1, "Batal", QStringLiteral("Batal"), 14, nullptr);
-    Tutup = addCommand(ToolBar1, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
+    Batal =
+        addCommand(ToolBar1, "Batal", QStringLiteral("Batal"), 14, commandkeys::reread, nullptr);
+    Tutup = addCommand(ToolBar1, "Tutup", QStringLiteral("Tutup"), 19, commandkeys::close,
+                       [this] { TutupExecute(); });
 }
 
 void Tfrmmaintab::showEvent(QShowEvent* event) {

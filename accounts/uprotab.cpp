@@ -23,8 +23,10 @@ Tfrmprotab::Tfrmprotab(QWidget* parent)
                    {"rekadm"},
                    {"rekpajak"}},
                   parent) {
-    Batal = addCommand(ToolBar1, "Batal", QStringLiteral("Batal"), 14, [this] { BatalExecute(); });
-    Tutup = addCommand(ToolBar1, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
+    Batal = addCommand(ToolBar1, "Batal", QStringLiteral("Batal"), 14, commandkeys::reread,
+                       [this] { BatalExecute(); });
+    Tutup = addCommand(ToolBar1, "Tutup", QStringLiteral("Tutup"), 19, commandkeys::close,
+                       [this] { TutupExecute(); });
 }
 
 void Tfrmprotab::showEvent(QShowEvent* event) {

@@ -1,6 +1,7 @@
 #include "analysis/analysiswindow.h"
 
 #include "core/guard.h"
+#include "widgets/commands.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,7 +27,7 @@ AnalysisWindow::AnalysisWindow(const QString& name, const QString& caption, bool
 void AnalysisWindow::addGrid(QWidget* grid, QAction* saveToExcel) {
     auto* toolbar = new QToolBar(this);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolbar->addAction(saveToExcel);
+    addExcelCommand(toolbar, saveToExcel);
     layout()->addWidget(toolbar);
     layout()->addWidget(grid);
 }

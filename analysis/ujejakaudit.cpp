@@ -57,10 +57,12 @@ TfrmJejakAudit::TfrmJejakAudit() : tbjejak(QStringLiteral("jejak.db")) {
          std::initializer_list<QWidget*>{Label1, eddari, Label2, edsampai, Label3, cbtampil})
         ToolBar1->addWidget(control);
     ToolBar1->addSeparator();
-    Refresh = addCommand(ToolBar1, "Refresh", QStringLiteral("Refresh"), 27,
+    Refresh = addCommand(ToolBar1, "Refresh", QStringLiteral("Refresh"), 27, commandkeys::reread,
                          [this] { RefreshExecute(); });
-    Cetak = addCommand(ToolBar1, "Cetak", QStringLiteral("Cetak"), 16, [this] { CetakExecute(); });
-    Tutup = addCommand(ToolBar1, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
+    Cetak = addCommand(ToolBar1, "Cetak", QStringLiteral("Cetak"), 16, commandkeys::print,
+                       [this] { CetakExecute(); });
+    Tutup = addCommand(ToolBar1, "Tutup", QStringLiteral("Tutup"), 19, commandkeys::close,
+                       [this] { TutupExecute(); });
     connect(cbtampil, &QComboBox::currentIndexChanged, this,
             core::guarded([this] { cbtampilChange(); }));
 

@@ -58,10 +58,12 @@ Tfrmrekaptab::Tfrmrekaptab(QWidget* parent)
 
     ToolBar1 = addCommandBar(this);
     ToolBar1->setFixedHeight(44);
-    cetak = addCommand(ToolBar1, "cetak", QStringLiteral("Cetak"), 16, [this] { cetakExecute(); });
+    cetak = addCommand(ToolBar1, "cetak", QStringLiteral("Cetak"), 16, commandkeys::print,
+                       [this] { cetakExecute(); });
     Post = addCommand(ToolBar1, "Post", QStringLiteral("Posting Transaksi"), 29,
-                      [this] { PostExecute(); });
-    Tutup = addCommand(ToolBar1, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
+                      QKeySequence(Qt::ALT | Qt::Key_P), [this] { PostExecute(); });
+    Tutup = addCommand(ToolBar1, "Tutup", QStringLiteral("Tutup"), 19, commandkeys::close,
+                       [this] { TutupExecute(); });
     batal = new QAction(QStringLiteral("batal"), this);
     batal->setObjectName("batal");
     connect(batal, &QAction::triggered, this, core::guarded([this] { batalExecute(); }));
@@ -87,7 +89,7 @@ Tfrmrekaptab::Tfrmrekaptab(QWidget* parent)
     DBGrid1 = new DatasetGrid(this);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setDatasetModel(new DatasetModel(dm->qRT, columns, this));
-    ToolBar1->insertAction(Tutup, DBGrid1->saveToExcelAction);
+    addExcelCommand(ToolBar1, DBGrid1->saveToExcelAction, Tutup);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

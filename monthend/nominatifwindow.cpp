@@ -20,13 +20,14 @@ NominatifWindow::NominatifWindow(const QString& name, const QString& caption, Qu
     setWindowState(Qt::WindowMaximized);
 
     ToolBar1 = addCommandBar(this);
-    Refresh = addCommand(ToolBar1, "Refresh", QStringLiteral("Refresh"), 27,
+    Refresh = addCommand(ToolBar1, "Refresh", QStringLiteral("Refresh"), 27, commandkeys::reread,
                          [this] { RefreshExecute(); });
-    Cetak = addCommand(ToolBar1, "Cetak", QStringLiteral("Cetak"), 16, [this] { CetakExecute(); });
+    Cetak = addCommand(ToolBar1, "Cetak", QStringLiteral("Cetak"), 16, commandkeys::print,
+                       [this] { CetakExecute(); });
 
     cxGrid1 = new GroupingGrid(this);
     cxGrid1->setObjectName("cxGrid1");
-    ToolBar1->addAction(cxGrid1->saveToExcelAction);
+    addExcelCommand(ToolBar1, cxGrid1->saveToExcelAction);
     cxGrid1->setDataset(list, {{"rekening", "REKENING"},
                                {"cabang", "CABANG"},
                                {"nama", "NAMA"},
@@ -51,7 +52,8 @@ NominatifWindow::NominatifWindow(const QString& name, const QString& caption, Qu
 }
 
 void NominatifWindow::addTutup() {
-    Tutup = addCommand(ToolBar1, "Tutup", QStringLiteral("Tutup"), 19, [this] { TutupExecute(); });
+    Tutup = addCommand(ToolBar1, "Tutup", QStringLiteral("Tutup"), 19, commandkeys::close,
+                       [this] { TutupExecute(); });
 }
 
 void NominatifWindow::showEvent(QShowEvent* event) {

@@ -13,10 +13,12 @@ TfrmNomiK::TfrmNomiK()
                       {QStringLiteral("c:\\vidazuravu\\nomitabK.rpt"),
                        QStringLiteral("BPR KORVENA NOMINATIF TABUNGAN KONSOLIDASI")}) {
     Aplikasi = addCommand(ToolBar1, "Aplikasi", QStringLiteral("Aplikasi Bunga"), 26,
-                          [this] { AplikasiExecute(); });
+                          QKeySequence(Qt::ALT | Qt::Key_A), [this] { AplikasiExecute(); });
     // No command behind these two: shown disabled.
-    Jurnal = addCommand(ToolBar1, "Jurnal", QStringLiteral("Jurnal-Jurnal"), 28, nullptr);
-    Informasi = addCommand(ToolBar1, "Informasi", QStringLiteral("Informasi"), 6, nullptr);
+    Jurnal = addCommand(ToolBar1, "Jurnal", QStringLiteral("Jurnal-Jurnal"), 28,
+                        QKeySequence(Qt::ALT | Qt::Key_J), nullptr);
+    Informasi = addCommand(ToolBar1, "Informasi", QStringLiteral("Informasi"), 6,
+                           QKeySequence(Qt::ALT | Qt::Key_I), nullptr);
     addTutup();
 }
 

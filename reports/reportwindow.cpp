@@ -4,6 +4,7 @@
 #include "core/dataerror.h"
 #include "core/dialogs.h"
 #include "core/guard.h"
+#include "core/keys.h"
 #include "data/audit.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <utility>
 
 // One page of the report on white paper, painted when it shows: only the page on the screen
 // is ever drawn.
@@ -92,19 +94,21 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
         toolbar->addAction(QStringLiteral("Simpan Excel"), this, &ReportWindow::exportExcel);
     // Beside the print commands: in the engine's narrow window the last buttons fold away.
     closeAction = toolbar->addAction(QStringLiteral("Tutup"), this, &QWidget::close);
+    setCommandKey(toolbar, printAction, commandkeys::print);
+    setCommandKey(toolbar, exportAction, commandkeys::pdf);
+    setCommandKey(toolbar, excelAction, commandkeys::excel);
+    setCommandKey(toolbar, closeAction, commandkeys::close);
     toolbar->addSeparator();
     auto* first = toolbar->addAction(QStringLiteral("|\u25C0"));
     first->setToolTip(QStringLiteral("Halaman pertama"));
     auto* previous = toolbar->addAction(QStringLiteral("\u25C0"));
     previous->setToolTip(QStringLiteral("Halaman sebelumnya"));
-    previous->setShortcut(QKeySequence::MoveToPreviousPage);
     m_pageLabel = new QLabel(toolbar);
     m_pageLabel->setTextFormat(Qt::PlainText);
     m_pageLabel->setContentsMargins(8, 0, 8, 0);
     toolbar->addWidget(m_pageLabel);
     auto* next = toolbar->addAction(QStringLiteral("\u25B6"));
     next->setToolTip(QStringLiteral("Halaman berikutnya"));
-    next->setShortcut(QKeySequence::MoveToNextPage);
     auto* last = toolbar->addAction(QStringLiteral("\u25B6|"));
     last->setToolTip(QStringLiteral("Halaman terakhir"));
     toolbar->addSeparator();
@@ -112,6 +116,17 @@ ReportWindow::ReportWindow(const QString& title, const QRect& geometry)
     auto* fitPage = toolbar->addAction(QStringLiteral("Satu halaman"));
     auto* zoomIn = toolbar->addAction(QStringLiteral("Perbesar"));
     auto* zoomOut = toolbar->addAction(QStringLiteral("Perkecil"));
+    const QList<std::pair<QAction*, QKeySequence>> keys{
+        {first, QKeySequence(QKeySequence::MoveToStartOfDocument)},
+        {previous, QKeySequence(QKeySequence::MoveToPreviousPage)},
+        {next, QKeySequence(QKeySequence::MoveToNextPage)},
+        {last, QKeySequence(QKeySequence::MoveToEndOfDocument)},
+        {fitWidth, QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {fitPage, QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {zoomIn, QKeySequence(QKeySequence::ZoomIn)},
+        {zoomOut, QKeySequence(QKeySequence::ZoomOut)}};
+    for (const auto& [action, key] : keys)
+        setCommandKey(toolbar, action, key);
     m_actions = {printAction, excelAction, exportAction, first,  previous, next,
                  last,        fitWidth,    fitPage,      zoomIn, zoomOut};
     enableActions(false);

@@ -11,10 +11,16 @@ QToolBar* addCommandBar(QWidget* window) {
     return toolbar;
 }
 
+void addExcelCommand(QToolBar* toolbar, QAction* saveToExcel, QAction* before) {
+    toolbar->insertAction(before, saveToExcel);
+    setCommandKey(toolbar, saveToExcel, commandkeys::excel);
+}
+
 QAction* addCommand(QToolBar* toolbar, const QString& name, const QString& caption, int icon,
-                    std::function<void()> handler) {
+                    const QKeySequence& key, std::function<void()> handler) {
     QAction* action = toolbar->addAction(artwork::icon(icon), caption);
     action->setObjectName(name);
+    setCommandKey(toolbar, action, key);
     if (handler)
         QObject::connect(action, &QAction::triggered, toolbar, core::guarded(std::move(handler)));
     else

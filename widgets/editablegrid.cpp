@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
+#include "core/keys.h"
 #include "data/table.h"
 #include "widgets/sheetexport.h"
 
@@ -133,6 +134,9 @@ EditableGrid::EditableGrid(Table* table, QList<EditableColumn> columns, QWidget*
         });
     addAction(saveToExcelAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    // Escape takes back the row being edited; once nothing is, it closes the window.
+    escapeTakesBackFirst(
+        this, [table] { return table->isModified(); }, [table] { table->cancel(); });
 }
 
 bool EditableGrid::saveToExcel(const QString& file, const SpreadsheetWriter::Progress& progress) {
@@ -236,9 +240,6 @@ void EditableGrid::keyPressEvent(QKeyEvent* event) {
         core::runCommand([this] { insertRow(); });
     } else if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
         core::runCommand([this] { deleteRow(); });
-    } else if (event->key() == Qt::Key_Escape) {
-        // The grid's Escape takes back the row; it never closes the window.
-        m_table->cancel();
     } else {
         QTableView::keyPressEvent(event);
         return;

@@ -1,6 +1,7 @@
 #include "widgets/groupinggrid.h"
 
 #include "core/formats.h"
+#include "core/keys.h"
 #include "widgets/fieldpanel.h"
 #include "widgets/grouping.h"
 #include "widgets/sheetexport.h"
@@ -478,6 +479,13 @@ class GridHeader : public QHeaderView {
                 m_typing.stop();
                 m_grid->applyFilterEditors();
             });
+            escapeTakesBackFirst(
+                editor, [editor] { return !editor->text().isEmpty(); },
+                [this, editor] {
+                    editor->clear();
+                    m_typing.stop();
+                    m_grid->applyFilterEditors();
+                });
             m_editors.push_back(editor);
         }
         const int top = height() - editorHeight();

@@ -2,6 +2,7 @@
 
 #include "core/guard.h"
 #include "data/table.h"
+#include "widgets/commands.h"
 
 #include <QVBoxLayout>
 
@@ -17,7 +18,7 @@ TableWindow::TableWindow(const QString& name, const QString& caption, Table* tab
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     DBGrid1 = new EditableGrid(table, std::move(columns), this);
     DBGrid1->setObjectName("DBGrid1");
-    ToolBar1->addAction(DBGrid1->saveToExcelAction);
+    addExcelCommand(ToolBar1, DBGrid1->saveToExcelAction);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

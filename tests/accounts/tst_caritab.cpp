@@ -64,6 +64,22 @@ class TestCaritab : public QObject {
         QCOMPARE(frmcaritab->grid->panelCount(), 0);
     }
 
+    // The keys do what the buttons do: F3 searches, F8 empties the list, Escape closes.
+    void keysDoWhatTheButtonsDo() {
+        frmmenu->RANSAKSIKASLAINNYA1->trigger();
+        frmcaritab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmcaritab));
+        frmcaritab->edcari->clear();
+        frmcaritab->edcari->setFocus();
+        QTest::keyClicks(frmcaritab->edcari, "Ani");
+        QTest::keyClick(frmcaritab->edcari, Qt::Key_F3);
+        QCOMPARE(deskreading::searchHits(), (QStringList{"101000001", "201000003"}));
+        QTest::keyClick(frmcaritab->edcari, Qt::Key_F8);
+        QVERIFY(!frmcaritab->grid->dataset()->isOpen());
+        QTest::keyClick(frmcaritab->edcari, Qt::Key_Escape);
+        QVERIFY(!frmcaritab->isVisible());
+    }
+
     void searchByEachChoice_data() {
         QTest::addColumn<bool>("byAccount");
         QTest::addColumn<QString>("keyword");

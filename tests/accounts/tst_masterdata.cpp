@@ -296,6 +296,11 @@ class TestMasterData : public QObject {
         clickRow(grid, 0);
         QCOMPARE(server("SELECT IFNULL(Alasan,'') FROM tabungan WHERE rekening='1010003'"),
                  QString());
+        // Nothing left to take back: Escape is the window's "Tutup".
+        frmmaintab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmmaintab));
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QVERIFY(!frmmaintab->isVisible());
     }
 
     void newRowsInsertedAndAppended() {
@@ -387,8 +392,8 @@ class TestMasterData : public QObject {
     }
 
     // A table whose opening the server refused (down at the first showing, or at a later
-    // one) takes the grid's keys without a row appearing, a question or a write; the window
-    // stays up and the table opens whole once the server answers.
+    // one) takes the grid's keys without a row appearing, a question or a write; Escape then
+    // closes the window, and the table opens whole once the server answers.
     void keysOnTableThatFailedToOpen_data() {
         QTest::addColumn<bool>("openedBefore");
         QTest::newRow("never opened") << false;
@@ -410,13 +415,15 @@ class TestMasterData : public QObject {
         QTest::keyClick(grid, Qt::Key_Down);
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
         QTest::keyClicks(grid, "P09");
+        QVERIFY(window.isVisible());
+        // Nothing to take back: Escape closes the window, as its close does, writing nothing.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QTest::keyClick(grid, Qt::Key_Escape);
-        const bool closed = core::runCommand([&] { window.FormClose(); });
         session->db.exec("RENAME TABLE protab_gone TO protab");
         QCOMPARE(session->dialogs.errors().size(), 1); // the opening's
         QVERIFY(session->dialogs.texts("confirm").isEmpty());
-        QVERIFY(window.isVisible());
-        QVERIFY(closed);
+        QVERIFY(!window.isVisible());
         table.open();
         QCOMPARE(table.model()->rowCount(), 3);
         QCOMPARE(session->db.count("protab"), 3);

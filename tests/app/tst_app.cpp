@@ -14,6 +14,8 @@
 #include <QContextMenuEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -215,6 +217,48 @@ class TestApp : public QObject {
         QCOMPARE(files, (QStringList{"c:\\vidazuravu\\tabcabT.rpt", "c:\\vidazuravu\\tabcabTK.rpt",
                                      "c:\\vidazuravu\\tactab.rpt"}));
         QVERIFY(!frmmenu->tbtran.isOpen());
+    }
+
+    // Every command on a window's toolbar has a key, shown in its tooltip, unique in its window,
+    // and reached by Tab; a kind of command has one key in every window (a "Batal" that reads
+    // again and one that empties the window are two kinds). The main window's drop-down buttons
+    // keep the keys they have (none). A new button without a key fails here.
+    void everyCommandHasAKey() {
+        const QMap<QString, QKeySequence> sameEverywhere{
+            {"Tutup", QKeySequence(Qt::Key_Escape)},
+            {"Cetak", QKeySequence(Qt::CTRL | Qt::Key_P)},
+            {"Refresh", QKeySequence(Qt::Key_F5)},
+            {"Cari", QKeySequence(Qt::Key_F3)},
+            {"Simpan ke Excel", QKeySequence(Qt::CTRL | Qt::Key_E)}};
+        QStringList seen;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window == frmmenu || window == frmLogin)
+                continue;
+            QMap<QString, QString> keysOfWindow;
+            for (QToolBar* toolbar : window->findChildren<QToolBar*>()) {
+                for (QAction* action : toolbar->actions()) {
+                    QWidget* button = toolbar->widgetForAction(action);
+                    if (action->isSeparator() || !qobject_cast<QToolButton*>(button))
+                        continue;
+                    const QString where = window->objectName() + " " + action->text();
+                    const QString key = action->shortcut().toString(QKeySequence::NativeText);
+                    QVERIFY2(!key.isEmpty(), qPrintable(where + ": no key"));
+                    QVERIFY2(action->toolTip().endsWith("(" + key + ")"),
+                             qPrintable(where + ": " + action->toolTip()));
+                    QVERIFY2(button->focusPolicy() & Qt::TabFocus, qPrintable(where));
+                    QVERIFY2(!keysOfWindow.contains(key),
+                             qPrintable(where + ": " + key + " also " + keysOfWindow.value(key)));
+                    keysOfWindow.insert(key, action->text());
+                    if (sameEverywhere.contains(action->text()))
+                        QCOMPARE(action->shortcut(), sameEverywhere.value(action->text()));
+                    seen << action->text();
+                }
+            }
+        }
+        // The windows were looked at: their commands are among what was checked.
+        for (const QString& command : {"Tutup", "Cari", "Otorisasi", "Posting Transaksi",
+                                       "Aplikasi Bunga", "CETAK", "Batal", "Refresh"})
+            QVERIFY2(seen.contains(command), qPrintable(command));
     }
 
     // A right click anywhere on the main window offers no menu that could hide the toolbar;

@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QProgressDialog>
 #include <QSqlError>
@@ -249,6 +251,30 @@ class TestNominatif : public QObject {
         QCOMPARE(engineCall(), report);
         QCOMPARE(stagedNomitab(), staged);
         QVERIFY(engine->rendered[0].contains("Citra Dewi") == (staged.size() == 3));
+    }
+
+    // Escape in a filter clears that filter and keeps the window; the next Escape closes it
+    // through its "Tutup", as the key of every window's Tutup.
+    void escapeClearsTheFilterFirst() {
+        show(frmnomitab);
+        frmnomitab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmnomitab));
+        GroupingGrid* grid = frmnomitab->cxGrid1;
+        const int rows = grid->model()->rowCount();
+        QLineEdit* nama = grid->view()->header()->findChildren<QLineEdit*>().value(2);
+        QVERIFY(nama);
+        nama->setFocus();
+        QTest::keyClicks(nama, "zzz");
+        QTest::keyClick(nama, Qt::Key_Return);
+        QVERIFY(grid->isFiltered());
+        QVERIFY(grid->model()->rowCount() < rows);
+        QTest::keyClick(nama, Qt::Key_Escape);
+        QCOMPARE(nama->text(), QString());
+        QVERIFY(!grid->isFiltered());
+        QCOMPARE(grid->model()->rowCount(), rows);
+        QVERIFY(frmnomitab->isVisible());
+        QTest::keyClick(nama, Qt::Key_Escape);
+        QVERIFY(!frmnomitab->isVisible());
     }
 
     // The list's statement refused at a later showing (a table gone, as a lost server refuses

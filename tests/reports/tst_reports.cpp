@@ -831,7 +831,11 @@ class TestReports : public QObject {
             QVERIFY2(window->failureText().contains(text), qPrintable(window->failureText()));
         }
         QVERIFY(dialogs->shown.isEmpty());
-        window->close();
+        // Closed by its key, as a user closes it.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
     }
 
     void catalogue_data() {
