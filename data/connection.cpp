@@ -190,13 +190,29 @@ st_mysql* Connection::handle() {
     return m_mysql;
 }
 
-void Connection::exec(const QString& sql) {
+void Connection::send(const QString& sql) {
     st_mysql* mysql = handle();
     const QByteArray text = sql.toUtf8();
     if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail(static_cast<int>(mysql_errno(mysql)), libraryText(mysql));
+        failOnLink();
+}
+
+void Connection::failOnLink() {
+    fail(static_cast<int>(mysql_errno(m_mysql)), libraryText(m_mysql));
+}
+
+void Connection::exec(const QString& sql) {
+    send(sql);
     if (!dropResults())
-        fail(static_cast<int>(mysql_errno(mysql)), libraryText(mysql));
+        failOnLink();
+}
+
+st_mysql_res* Connection::result(const QString& sql) {
+    send(sql);
+    MYSQL_RES* result = mysql_store_result(m_mysql);
+    if (!result)
+        failOnLink();
+    return result;
 }
 
 // What a statement still has to say (rows, a procedure's final status) is read and dropped:
@@ -212,13 +228,7 @@ bool Connection::dropResults() {
 }
 
 QStringList Connection::firstRow(const QString& sql) {
-    st_mysql* mysql = handle();
-    const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
-        fail(static_cast<int>(mysql_errno(mysql)), libraryText(mysql));
-    MYSQL_RES* result = mysql_store_result(mysql);
-    if (!result)
-        fail(static_cast<int>(mysql_errno(mysql)), libraryText(mysql));
+    MYSQL_RES* result = this->result(sql);
     QStringList values;
     if (MYSQL_ROW row = mysql_fetch_row(result)) {
         const unsigned long* lengths = mysql_fetch_lengths(result);
@@ -227,8 +237,8 @@ QStringList Connection::firstRow(const QString& sql) {
                               : QString());
     }
     mysql_free_result(result);
-    if (mysql_more_results(mysql) && (mysql_next_result(mysql) != 0 || !dropResults()))
-        fail(static_cast<int>(mysql_errno(mysql)), libraryText(mysql));
+    if (mysql_more_results(m_mysql) && (mysql_next_result(m_mysql) != 0 || !dropResults()))
+        failOnLink();
     return values;
 }
 

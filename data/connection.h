@@ -35,6 +35,8 @@ class Connection {
     void exec(const QString& sql);
     // The first row of a statement's result, as texts (empty: no row).
     QStringList firstRow(const QString& sql);
+    // A statement's whole result, for the caller to read and free (mysql_free_result).
+    struct st_mysql_res* result(const QString& sql);
 
     // A long transaction writes many rows (month-end, posting). On a cluster it replicates
     // in fragments while it runs, so that another node's write on the same rows waits for it
@@ -91,6 +93,10 @@ class Connection {
     // A statement whose failure changes nothing: the error on its way is the one told.
     void quiet(const char* sql);
     bool dropResults();
+    // Sends a statement; its result stays to be read.
+    void send(const QString& sql);
+    // fail() with the link's last error.
+    [[noreturn]] void failOnLink();
 
     struct st_mysql* m_mysql = nullptr;
 

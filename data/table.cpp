@@ -356,14 +356,8 @@ QMetaType typeOf(const MYSQL_FIELD& field) {
 // The columns of a table as the server describes them: type, width in bytes as the connection
 // reads them, digits after the point.
 QSqlRecord describe(const QString& table) {
-    Connection& connection = Connection::instance();
-    st_mysql* mysql = connection.handle();
-    const QByteArray sql = QStringLiteral("SELECT * FROM `%1` LIMIT 0").arg(table).toUtf8();
-    MYSQL_RES* result = nullptr;
-    if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0 ||
-        !(result = mysql_store_result(mysql)))
-        connection.fail(static_cast<int>(mysql_errno(mysql)),
-                        QString::fromUtf8(mysql_error(mysql)));
+    MYSQL_RES* result =
+        Connection::instance().result(QStringLiteral("SELECT * FROM `%1` LIMIT 0").arg(table));
     QSqlRecord fields;
     const MYSQL_FIELD* described = mysql_fetch_fields(result);
     for (unsigned int i = 0; i < mysql_num_fields(result); ++i) {

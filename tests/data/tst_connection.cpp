@@ -204,11 +204,9 @@ class TestConnection : public QObject {
         port = db->scalar("SELECT @@port").toInt();
         QVERIFY(dbserver(tlsHome(), {"start", "--tls"}));
         // An authority the TLS server's certificate does not come from.
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                                  "-subj", "/CN=another CA", "-keyout", files.filePath("key.pem"),
-                                  "-out", files.filePath("another-ca.pem")});
-        QVERIFY(openssl.waitForFinished(60000) && openssl.exitCode() == 0);
+        QVERIFY(::openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                           "/CN=another CA", "-keyout", files.filePath("key.pem"), "-out",
+                           files.filePath("another-ca.pem")}));
         // A fake server's certificates: one signed by itself for the right address, one signed
         // by the bank's authority for another server's name.
         QVERIFY(::openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
