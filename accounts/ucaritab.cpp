@@ -66,6 +66,7 @@ Tfrmcaritab::Tfrmcaritab(QWidget* parent)
     addExcelCommand(toolbar, grid->saveToExcelAction, Tutup);
     connect(grid, &RecordPanelGrid::buttonClicked, this,
             core::guarded([this] { RzButton1Click(); }));
+    connect(edcari, &QLineEdit::returnPressed, this, core::guarded([this] { CariExecute(); }));
 
     auto* keyword = new QHBoxLayout;
     keyword->addWidget(new QLabel(QStringLiteral("Kata Kunci"), this));

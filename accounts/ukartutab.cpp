@@ -289,6 +289,8 @@ void TfrmKartu::RzToolButton1Click() {
 void TfrmKartu::RzToolButton4Click() {
     gbcet->show();
     gbcet->raise();
+    // The panel's usual print, beside the line it starts at: Enter prints the new lines.
+    giveKeyboardFocus(cxButton3);
 }
 
 void TfrmKartu::TutupExecute() {

@@ -14,6 +14,7 @@
 #include "analysis/ujejakaudit.h"
 #include "analysis/upivtran.h"
 #include "app/umenu.h"
+#include "core/keys.h"
 #include "core/logincontext.h"
 #include "core/windowhost.h"
 #include "daily/laporanharian.h"
@@ -45,6 +46,8 @@ class WindowContext : public LoginContext {
         frmmenu->showMaximized();
         frmmenu->raise();
         frmmenu->activateWindow();
+        // Work starts at the first menu button: Space or Enter opens it, the arrows go on.
+        giveKeyboardFocus(frmmenu->RzToolButton4);
     }
 };
 
@@ -100,6 +103,7 @@ void wireCommands() {
 namespace desk {
 
 void createObjects() {
+    installDesktopKeys();
     frmLogin = new TfrmLogin;
     centre(frmLogin);
     dm = new Tdm;

@@ -3,6 +3,7 @@
 #include "widgets/groupinggrid.h"
 
 #include "core/guard.h"
+#include "core/keys.h"
 #include "data/routines.h"
 #include "login/uLogin.h"
 #include "widgets/artwork.h"
@@ -238,6 +239,9 @@ void Tfrmmenu::closeEvent(QCloseEvent* event) {
     const bool loggedIn = isVisible(); // the desk hidden: nobody is there to log out
     frmLogin->edpassword->clear();
     QMainWindow::closeEvent(event);
+    // The next user types over the last one's name.
+    giveKeyboardFocus(frmLogin->eduserid);
+    frmLogin->activateWindow();
     if (loggedIn)
         GroupingGrid::clearEveryFilterAndSort();
     // After the desk has gone: a trail row that cannot be written keeps nobody logged in.

@@ -1,6 +1,11 @@
 #include "core/keys.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 namespace {
@@ -30,7 +35,66 @@ class EscapeFirst : public QObject {
     std::function<void()> m_takeBack;
 };
 
+// Buttons that run a command when pressed (radio and check boxes are fields).
+bool isCommandButton(const QWidget* widget) {
+    return qobject_cast<const QPushButton*>(widget) || qobject_cast<const QToolButton*>(widget);
+}
+
+class EnterPressesButtons : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+            (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !button->hasFocus() || !isCommandButton(button))
+            return false;
+        // A held Enter presses once: a command must not run twice by a key left down.
+        if (!key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+};
+
 } // namespace
+
+void focusFirstField(QWidget* window) {
+    QWidget* first = nullptr;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->window() != window || !w->isEnabled() || !w->isVisibleTo(window) ||
+            !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (!isCommandButton(w)) {
+            first = w;
+            break;
+        }
+        if (!first)
+            first = w;
+    }
+    if (first)
+        giveKeyboardFocus(first);
+}
+
+void giveKeyboardFocus(QWidget* widget) {
+    widget->setFocus(Qt::TabFocusReason);
+    widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (auto* line = qobject_cast<QLineEdit*>(widget->focusProxy() ? widget->focusProxy() : widget))
+        line->selectAll();
+}
+
+void installDesktopKeys() {
+    static QPointer<EnterPressesButtons> installed;
+    if (installed)
+        return;
+    installed = new EnterPressesButtons(qApp);
+    qApp->installEventFilter(installed);
+}
 
 void escapeTakesBackFirst(QWidget* field, std::function<bool()> pending,
                           std::function<void()> takeBack) {

@@ -1,5 +1,7 @@
 #include "core/windowhost.h"
 
+#include "core/keys.h"
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
@@ -8,8 +10,8 @@
 namespace {
 
 class RealWindowHost : public WindowHost {
-  public:
-    void showModal(QWidget* window) override {
+  protected:
+    void openModal(QWidget* window) override {
         if (auto* dialog = qobject_cast<QDialog*>(window)) {
             dialog->exec();
             return;
@@ -22,7 +24,7 @@ class RealWindowHost : public WindowHost {
         while (guard && guard->isVisible())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
-    void showModeless(QWidget* window) override {
+    void openModeless(QWidget* window) override {
         window->show();
         window->raise();
         window->activateWindow();
@@ -32,6 +34,16 @@ class RealWindowHost : public WindowHost {
 WindowHost* installed = nullptr;
 
 } // namespace
+
+void WindowHost::showModal(QWidget* window) {
+    focusFirstField(window);
+    openModal(window);
+}
+
+void WindowHost::showModeless(QWidget* window) {
+    focusFirstField(window);
+    openModeless(window);
+}
 
 WindowHost& WindowHost::instance() {
     static RealWindowHost real;

@@ -2,14 +2,18 @@
 
 class QWidget;
 
-// Opens feature windows. Modal showing blocks until the window closes; tests install a host
-// that shows without blocking.
+// Opens feature windows, each with the focus in its first field. Modal showing blocks until
+// the window closes; tests install a host that shows without blocking.
 class WindowHost {
   public:
     virtual ~WindowHost() = default;
-    virtual void showModal(QWidget* window) = 0;
-    virtual void showModeless(QWidget* window) = 0;
+    void showModal(QWidget* window);
+    void showModeless(QWidget* window);
 
     static WindowHost& instance();
     static void install(WindowHost* host);
+
+  protected:
+    virtual void openModal(QWidget* window) = 0;
+    virtual void openModeless(QWidget* window) = 0;
 };

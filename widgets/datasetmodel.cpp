@@ -101,6 +101,8 @@ DatasetGrid::DatasetGrid(QWidget* parent) : QTableView(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrows move the row; Tab goes on to the next control.
+    setTabKeyNavigation(false);
     setAlternatingRowColors(true);
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setVisible(false);

@@ -42,6 +42,15 @@ QString editText(const QVariant& value) {
 
 // Text editors for every cell; a column with a pick list gets a drop-down that still takes
 // any text. The text goes into the row as the value the table makes of it.
+// Ctrl+Tab and Ctrl+Shift+Tab leave the grid; Tab alone goes from cell to cell.
+bool isLeavingKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+           (key->modifiers() & Qt::ControlModifier);
+}
+
 class CellDelegate : public QStyledItemDelegate {
   public:
     CellDelegate(Table* table, const QHash<int, QStringList>& pickLists,
@@ -97,7 +106,7 @@ class CellDelegate : public QStyledItemDelegate {
     bool eventFilter(QObject* object, QEvent* event) override {
         // The grid hands the text over itself when the cursor leaves the cell or the row; focus
         // going to a box or another window leaves the editor open as it is.
-        if (event->type() == QEvent::FocusOut)
+        if (event->type() == QEvent::FocusOut || isLeavingKey(event))
             return false;
         return QStyledItemDelegate::eventFilter(object, event);
     }
@@ -236,7 +245,12 @@ void EditableGrid::mousePressEvent(QMouseEvent* event) {
 }
 
 void EditableGrid::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+    if (isLeavingKey(event)) {
+        // The text being typed goes into the row first, as when the cursor leaves the cell.
+        if (!m_editor || core::runCommand([this] { commitEditor(m_editor); }))
+            QWidget::focusNextPrevChild(
+                !(event->key() == Qt::Key_Backtab || event->modifiers() & Qt::ShiftModifier));
+    } else if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
         core::runCommand([this] { insertRow(); });
     } else if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
         core::runCommand([this] { deleteRow(); });

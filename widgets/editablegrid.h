@@ -43,6 +43,13 @@ class EditableGrid : public QTableView {
     // "Simpan ke Excel", in the grid's context menu; the window puts it on its toolbar too.
     QAction* saveToExcelAction;
 
+    // The grid's keys, in a line for the window's status bar.
+    static QString keysHint() {
+        return QStringLiteral("Tab: kolom berikutnya   Ctrl+Tab: keluar dari tabel   Insert: "
+                              "baris baru   Ctrl+Del: hapus baris   Esc: batalkan perubahan "
+                              "baris");
+    }
+
   protected:
     void commitData(QWidget* editor) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

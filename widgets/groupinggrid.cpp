@@ -434,7 +434,10 @@ class GridHeader : public QHeaderView {
         m_typing.setInterval(300);
         QObject::connect(&m_typing, &QTimer::timeout, grid, [grid] { grid->applyFilterEditors(); });
         QObject::connect(this, &QHeaderView::sectionResized, this, [this] { placeEditors(); });
-        QObject::connect(this, &QHeaderView::sectionMoved, this, [this] { placeEditors(); });
+        QObject::connect(this, &QHeaderView::sectionMoved, this, [this] {
+            placeEditors();
+            orderEditors();
+        });
         QObject::connect(this, &QHeaderView::sectionCountChanged, this, [this] { placeEditors(); });
     }
 
@@ -468,8 +471,10 @@ class GridHeader : public QHeaderView {
     }
 
     void placeEditors() {
+        const size_t made = m_editors.size();
         while (static_cast<int>(m_editors.size()) < count()) {
             auto* editor = new QLineEdit(viewport());
+            editor->installEventFilter(this);
             editor->setPlaceholderText(QStringLiteral("filter"));
             editor->setToolTip(filterTip());
             editor->setFrame(false);
@@ -488,6 +493,8 @@ class GridHeader : public QHeaderView {
                 });
             m_editors.push_back(editor);
         }
+        if (m_editors.size() != made)
+            orderEditors();
         const int top = height() - editorHeight();
         for (int i = 0; i < static_cast<int>(m_editors.size()); ++i) {
             QLineEdit* editor = m_editors[i];
@@ -502,6 +509,17 @@ class GridHeader : public QHeaderView {
     }
 
   protected:
+    // A filter reached by Tab is scrolled into view: typing into one off screen would empty
+    // the grid with no filter text to be seen.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const auto at = std::find(m_editors.begin(), m_editors.end(), watched);
+            if (at != m_editors.end())
+                scrollToSection(static_cast<int>(at - m_editors.begin()));
+        }
+        return QHeaderView::eventFilter(watched, event);
+    }
+
     QSize sizeHint() const override {
         QSize size = QHeaderView::sizeHint();
         size.rheight() += editorHeight();
@@ -568,6 +586,24 @@ class GridHeader : public QHeaderView {
 
   private:
     int editorHeight() const { return fontMetrics().height() + 8; }
+    // Tab goes from the rows to the filters, left to right as the columns stand.
+    void orderEditors() {
+        QWidget* previous = m_grid->view();
+        for (int visual = 0; visual < count(); ++visual) {
+            QLineEdit* editor = m_editors[logicalIndex(visual)];
+            QWidget::setTabOrder(previous, editor);
+            previous = editor;
+        }
+    }
+    void scrollToSection(int logical) {
+        QScrollBar* bar = m_grid->view()->horizontalScrollBar();
+        const int left = sectionPosition(logical);
+        const int right = left + sectionSize(logical);
+        if (left < bar->value())
+            bar->setValue(left);
+        else if (right > bar->value() + viewport()->width())
+            bar->setValue(std::min(left, right - viewport()->width()));
+    }
     bool onHandle(int x) const {
         const int logical = logicalIndexAt(x);
         if (logical < 0)
@@ -607,6 +643,8 @@ class GroupView : public QTreeView {
         setExpandsOnDoubleClick(false);
         // Data rows keep their columns' full width; only group rows step in by level.
         setIndentation(0);
+        // The header's offset is the scroll bar's value in pixels (a filter is scrolled to).
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     }
 
     QAction* saveAction = nullptr; // first in the context menu

@@ -44,6 +44,8 @@ RecordPanelGrid::RecordPanelGrid(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The panels' buttons take the focus; the area itself would hold it unseen.
+    setFocusPolicy(Qt::NoFocus);
     saveToExcelAction = makeSaveToExcelAction(
         this, [this](const QString& file, const SpreadsheetWriter::Progress& progress) {
             return saveToExcel(file, progress);
@@ -124,11 +126,19 @@ void RecordPanelGrid::rebuild() {
     m_panels.clear();
     if (!m_dataset || !m_dataset->isOpen())
         return;
+    // Tab goes from the grid through the panels' buttons in their order, then on (panels made
+    // later would otherwise come after every control of the window). The body is chained from
+    // for the while: the toolkit orders only widgets that take the focus.
+    m_body->setFocusPolicy(Qt::TabFocus);
+    QWidget* previous = m_body;
     for (int row = 0; row < m_dataset->recordCount(); ++row) {
         Panel panel;
         layout->insertWidget(row, buildPanel(row, panel));
         m_panels << panel;
+        setTabOrder(previous, panel.button);
+        previous = panel.button;
     }
+    m_body->setFocusPolicy(Qt::NoFocus);
     shareColumnWidths();
     fitPanels();
     showCurrent(m_dataset->recNo());

@@ -4,6 +4,8 @@
 #include "data/table.h"
 #include "widgets/commands.h"
 
+#include <QLabel>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 TableWindow::TableWindow(const QString& name, const QString& caption, Table* table,
@@ -24,6 +26,11 @@ TableWindow::TableWindow(const QString& name, const QString& caption, Table* tab
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
     layout->addWidget(DBGrid1, 1);
+    auto* keys = new QStatusBar(this);
+    keys->setObjectName("keys");
+    keys->setSizeGripEnabled(false);
+    keys->addWidget(new QLabel(EditableGrid::keysHint(), keys), 1);
+    layout->addWidget(keys);
 }
 
 void TableWindow::FormClose() {

@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStatusBar>
 #include <QTest>
 #include <memory>
 
@@ -301,6 +303,36 @@ class TestMasterData : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(frmmaintab));
         QTest::keyClick(grid, Qt::Key_Escape);
         QVERIFY(!frmmaintab->isVisible());
+    }
+
+    // Tab goes from cell to cell; Ctrl+Tab leaves the grid with the typed text in the row, and
+    // Ctrl+Shift+Tab leaves it backwards. The window's status bar says so.
+    void ctrlTabLeavesTheGrid() {
+        EditableGrid* grid = open("frmmaintab");
+        frmmaintab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmmaintab));
+        const auto* keys = frmmaintab->findChild<QStatusBar*>("keys");
+        QVERIFY(keys && keys->isVisible());
+        QVERIFY(keys->findChild<QLabel*>()->text().contains("Ctrl+Tab: keluar dari tabel"));
+        const int row = rowOf(grid, "rekening", "1010003");
+        QWidget* editor = openEditor(grid, cell(grid, row, "Alasan"));
+        typeOver(editor, "SENGKETA");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(grid->currentIndex().row(), row);
+        QVERIFY(grid->isAncestorOf(QApplication::focusWidget()));
+        editor = openEditor(grid, grid->currentIndex());
+        typeOver(editor, "7");
+        QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+        QWidget* after = QApplication::focusWidget();
+        QVERIFY(after && after != grid && !grid->isAncestorOf(after));
+        QCOMPARE(grid->currentIndex().data().toString(), QString("7"));
+        QCOMPARE(cell(grid, row, "Alasan").data().toString(), QString("SENGKETA"));
+        QVERIFY(grid->table()->isModified());
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != grid);
+        QTest::keyClick(grid, Qt::Key_Escape);
+        QVERIFY(!grid->table()->isModified());
     }
 
     void newRowsInsertedAndAppended() {

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -275,6 +276,43 @@ class TestNominatif : public QObject {
         QVERIFY(frmnomitab->isVisible());
         QTest::keyClick(nama, Qt::Key_Escape);
         QVERIFY(!frmnomitab->isVisible());
+    }
+
+    // The rows take the focus as the window opens; Tab goes on to the filters from left to
+    // right as the columns stand, each scrolled into view, and Shift+Tab from the rows leaves
+    // the grid rather than landing in a filter off screen.
+    void filtersFollowTheRowsByTab() {
+        show(frmnomitab);
+        frmnomitab->resize(520, 400);
+        frmnomitab->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frmnomitab));
+        GroupingGrid* grid = frmnomitab->cxGrid1;
+        QHeaderView* header = grid->view()->header();
+        QCOMPARE(QApplication::focusWidget(), grid->view());
+        const QList<QLineEdit*> filters = header->findChildren<QLineEdit*>();
+        auto filterOf = [&](int visual) { return filters.value(header->logicalIndex(visual)); };
+        header->moveSection(3, 0);
+        QTest::keyClick(grid->view(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(!filters.contains(QApplication::focusWidget()));
+        grid->view()->setFocus();
+        int visual = 0;
+        for (QWidget* from = grid->view(); visual < header->count(); ++visual) {
+            if (header->isSectionHidden(header->logicalIndex(visual)))
+                continue;
+            QTest::keyClick(from, Qt::Key_Tab);
+            from = QApplication::focusWidget();
+            QCOMPARE(from, filterOf(visual));
+            const QRect place = from->geometry();
+            QVERIFY2(place.left() >= 0 && place.right() <= header->viewport()->width(),
+                     qPrintable(QString("column %1 at %2..%3 of %4")
+                                    .arg(visual)
+                                    .arg(place.left())
+                                    .arg(place.right())
+                                    .arg(header->viewport()->width())));
+        }
+        QVERIFY(grid->view()->horizontalScrollBar()->value() > 0);
+        header->moveSection(0, 3);
+        frmnomitab->close();
     }
 
     // The list's statement refused at a later showing (a table gone, as a lost server refuses

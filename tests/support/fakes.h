@@ -47,16 +47,18 @@ class RecordingHost : public WindowHost {
   public:
     RecordingHost() { WindowHost::install(this); }
     ~RecordingHost() override { WindowHost::install(nullptr); }
-    void showModal(QWidget* window) override {
+    QList<QWidget*> modal;
+    QList<QWidget*> modeless;
+
+  protected:
+    void openModal(QWidget* window) override {
         modal << window;
         window->show();
     }
-    void showModeless(QWidget* window) override {
+    void openModeless(QWidget* window) override {
         modeless << window;
         window->show();
     }
-    QList<QWidget*> modal;
-    QList<QWidget*> modeless;
 };
 
 class FixedClock : public Clock {
