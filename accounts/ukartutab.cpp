@@ -3,10 +3,12 @@
 #include "accounts/passbook.h"
 #include "accounts/passbookstate.h"
 #include "core/clock.h"
+#include "core/dataerror.h"
 #include "core/dialogs.h"
 #include "core/formats.h"
 #include "core/guard.h"
 #include "core/keys.h"
+#include "core/logincontext.h"
 #include "data/audit.h"
 #include "data/uDm.h"
 #include "widgets/commands.h"
@@ -386,12 +388,31 @@ void TfrmKartu::printAndConfirm(Query& rows, int start, const passbook::State& s
                                 .arg(count)
                                 .arg(start)
                                 .arg(firstId.asString(), lastId.asString());
-    const bool moved =
-        passbook::moveState(rekening, seen, lastId.value(), passbook::nextLine(start, count),
-                            audit::passbookPrint, details);
-    showState(passbook::readState(rekening));
-    if (!moved)
+    if (!moveAndShow(rekening, seen, lastId.value(),
+                     rows.fieldAt(count - 1, QStringLiteral("tanggal")).value(),
+                     passbook::nextLine(start, count), audit::passbookPrint, details))
         tellMovedMeanwhile();
+}
+
+bool TfrmKartu::moveAndShow(const QString& rekening, const passbook::State& seen,
+                            const QVariant& lastId, const QVariant& lastTime, int nextLine,
+                            const QString& action, const QString& details) {
+    const bool moved = passbook::moveState(rekening, seen, lastId, nextLine, action, details);
+    try {
+        showState(passbook::readState(rekening));
+    } catch (const DataError&) {
+        if (!moved)
+            throw;
+        passbook::State written;
+        written.runs = seen.exists() ? seen.runs.toInt() + 1 : 1;
+        written.lastId = lastId;
+        written.lastTime = lastTime;
+        written.nextLine = nextLine;
+        written.userId = LoginContext::instance().userId();
+        written.when = core::now();
+        showState(written);
+    }
+    return moved;
 }
 
 void TfrmKartu::tellMovedMeanwhile() {
@@ -414,9 +435,8 @@ void TfrmKartu::cetheadExecute() {
     // A new passbook goes on from the last transaction printed in the old one, on its line 1.
     if (!core::confirm(QStringLiteral("Apakah sampul buku baru tercetak dengan benar?")))
         return;
-    const bool moved = passbook::moveState(rekening, seen, seen.lastId, 1, audit::coverPrint,
-                                           QStringLiteral("buku baru"));
-    showState(passbook::readState(rekening));
+    const bool moved = moveAndShow(rekening, seen, seen.lastId, seen.lastTime, 1, audit::coverPrint,
+                                   QStringLiteral("buku baru"));
     if (!moved) {
         tellMovedMeanwhile();
         return;

@@ -80,6 +80,13 @@ class TfrmKartu : public QDialog {
     // Prints the rows from `start`, asks whether they came out right and only then moves the
     // state `seen` before the print to the last row printed.
     void printAndConfirm(Query& rows, int start, const passbook::State& seen);
+    // Moves the state `seen` as a confirmed print asks, and shows the state then: as the server
+    // has it, or, when the link lets the move through but not the reading after it, as the move
+    // wrote it (a saved move never reads as a failed print). False when another workstation
+    // had moved it since `seen`.
+    bool moveAndShow(const QString& rekening, const passbook::State& seen, const QVariant& lastId,
+                     const QVariant& lastTime, int nextLine, const QString& action,
+                     const QString& details);
     // The state a confirmation could not move, moved meanwhile by another workstation.
     void tellMovedMeanwhile();
 

@@ -8,8 +8,23 @@
 namespace core {
 
 namespace {
+
 int exclusiveCommands = 0;
+int commandDepth = 0; // commands run inside a command are part of it
+bool savedInCommand = false;
+
+// The error box's text of a failure after the command was saved.
+QString failedAfterSave(const QString& text) {
+    return QStringLiteral("Perintah ini sudah tersimpan di server. Sesudahnya terjadi kesalahan, "
+                          "sehingga tampilan mungkin belum menunjukkannya: %1")
+        .arg(withFullStop(text));
+}
+
 } // namespace
+
+void commandSaved() {
+    savedInCommand = true;
+}
 
 ExclusiveCommand::ExclusiveCommand() {
     ++exclusiveCommands;
@@ -28,13 +43,20 @@ bool runCommand(const std::function<void()>& command) {
         QApplication::beep();
         return false;
     }
+    if (commandDepth == 0)
+        savedInCommand = false;
+    struct Depth {
+        Depth() { ++commandDepth; }
+        ~Depth() { --commandDepth; }
+    } depth;
+    auto told = [](const QString& text) { return savedInCommand ? failedAfterSave(text) : text; };
     try {
         command();
         return true;
     } catch (const DataError& e) {
-        errorBox(e.text(), e.code());
+        errorBox(told(e.text()), e.code());
     } catch (const std::exception& e) {
-        errorBox(QString::fromLocal8Bit(e.what()));
+        errorBox(told(QString::fromLocal8Bit(e.what())));
     }
     return false;
 }

@@ -10,6 +10,11 @@ namespace core {
 // for callers that must not go on after a failed step (closing a window with an unwritten row).
 bool runCommand(const std::function<void()>& command);
 
+// Said by the data layer when the server has committed what the running command asked it to
+// save. A failure after that (a reading lost with the link) is shown as coming after the save:
+// a saved command never reads as a failed one, and the user does not do it again.
+void commandSaved();
+
 // Held by a command that must run to its end while it lets the window show its progress (the
 // interest application writes inside one open transaction): as long as it lives, no other
 // command starts, whichever window or timer asks.

@@ -137,8 +137,9 @@ void Tfrmrekaptab::batalExecute() {
 void Tfrmrekaptab::PostExecute() {
     if (!core::confirm(QStringLiteral("Yakin akan positng data transaksi Tabungan ?")))
         return;
+    bool posted = false;
     try {
-        post(m_branch, m_day);
+        posted = post(m_branch, m_day);
     } catch (const OutcomeUnknown& e) {
         // Neither posted nor failed: the user looks at the ledger before posting again.
         journal::error(QStringLiteral("Posting rekap cabang %1 tanggal %2 belum pasti: %3")
@@ -156,12 +157,15 @@ void Tfrmrekaptab::PostExecute() {
             QStringLiteral("Posting rekap cabang %1 tanggal %2 gagal").arg(m_branch, m_day));
         core::message(QStringLiteral("Proses Posting Gagal dilakukan ...."));
     }
+    // The recap read again once posted; a failure of that reading is not one of the posting.
+    if (posted)
+        batalExecute();
 }
 
 // Posts the lines on the screen as the recap of `branch` and `day`, the day claimed in the
 // same transaction: every line is written or none, and a day is posted again only when the
 // user says so.
-void Tfrmrekaptab::post(const QString& branch, const QString& day) {
+bool Tfrmrekaptab::post(const QString& branch, const QString& day) {
     Query* rt = dm->qRT;
     rt->checkOpen();
     Query* seen = dm->qposting;
@@ -181,7 +185,7 @@ void Tfrmrekaptab::post(const QString& branch, const QString& day) {
                      core::formatFloat(QStringLiteral(",0"),
                                        double(seen->fieldByName("baris").asInteger())));
         if (!core::confirm(question))
-            return;
+            return false;
     }
 
     // The totals of the lines on the screen, in cents. A line without its ledger account, or
@@ -206,7 +210,7 @@ void Tfrmrekaptab::post(const QString& branch, const QString& day) {
                         .arg(rt->recordCount())
                         .arg(userId));
     core::message(QStringLiteral("Proses Posting Berhasil ...."));
-    batalExecute();
+    return true;
 }
 
 void Tfrmrekaptab::cetakExecute() {

@@ -39,7 +39,8 @@ class Tfrmrekaptab : public QDialog {
 
     // Posts the lines on the screen as the recap of `branch` and `day` (the posting command's
     // work after its question; benchmarks call it for a day of their choosing).
-    void post(const QString& branch, const QString& day);
+    // True when posted; false when the user declined to post a posted day again.
+    bool post(const QString& branch, const QString& day);
 
   protected:
     void showEvent(QShowEvent* event) override;

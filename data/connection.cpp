@@ -1,5 +1,7 @@
 #include "data/connection.h"
 
+#include "core/guard.h"
+
 #include "core/config.h"
 #include "core/dataerror.h"
 #include "core/journal.h"
@@ -295,6 +297,7 @@ void Connection::callSaved(const std::function<void()>& call, const std::functio
             ::shutdown(mysql_get_socket(handle()), SHUT_RDWR);
             fail(2013, QStringLiteral("Lost connection to server during query"));
         }
+        core::commandSaved();
         return;
     } catch (const DataError& e) {
         if (!isLinkLost(e.code()))
@@ -320,6 +323,7 @@ void Connection::callSaved(const std::function<void()>& call, const std::functio
                                            "dan server tidak menyimpannya: tidak ada yang "
                                            "ditulis. Perintah ini dapat dijalankan lagi."),
                             e.code());
+        core::commandSaved();
     }
 }
 

@@ -324,6 +324,31 @@ class TestOtorisasi : public QObject {
             saved ? QString("OTORISASI") : QString("TIDAK TERSIMPAN"));
     }
 
+    // Saved, and then the list cannot be read again (the right to read it taken away, as a
+    // link lost right after the save would): the officer is told it was saved, not that the
+    // authorization failed, so that nobody tries it again.
+    void failureAfterTheSaveReadsAsSaved() {
+        frmmenu->OtorisasiTransaksi1->trigger();
+        frmOtorisasi->grid->view()->setCurrentIndex(frmOtorisasi->grid->model()->index(0, 0));
+        fx->db.exec("REVOKE SELECT ON trantab FROM tabungan_client");
+        frmOtorisasi->Otorisasi->trigger();
+        fx->db.exec("GRANT SELECT ON trantab TO tabungan_client");
+        QCOMPARE(marker(pending101[0]).toString(), QString("T01"));
+        const QStringList errors = fx->dialogs.errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith("Perintah ini sudah tersimpan di server. Sesudahnya "
+                                           "terjadi kesalahan"),
+                 qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains("trantab"), qPrintable(errors.first()));
+        // The next command that fails before saving reads as the failure it is.
+        fx->dialogs.clear();
+        fx->db.exec("REVOKE SELECT ON trantab FROM tabungan_client");
+        frmOtorisasi->Batal->trigger();
+        fx->db.exec("GRANT SELECT ON trantab TO tabungan_client");
+        QCOMPARE(fx->dialogs.errors().size(), 1);
+        QVERIFY(!fx->dialogs.errors().first().startsWith("Perintah ini sudah tersimpan"));
+    }
+
     // A call that has written its trail row and not yet committed holds its token: settling
     // it waits, and answers what became of it.
     void settlingWaitsForACallStillCommitting_data() {

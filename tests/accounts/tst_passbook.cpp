@@ -297,6 +297,43 @@ class TestPassbook : public QObject {
         QCOMPARE(state().section('|', 1, 1), QString::number(sameTime));
     }
 
+    // The move is saved but the state cannot be read after it (a link lost there, here the
+    // right to read taken away while the question is open): the teller is not told the print
+    // failed; the card shows the state the move wrote, and the next print goes on from it.
+    void savedMoveWhoseReadingFails_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("new lines") << "new lines";
+        QTest::newRow("cover of a new passbook") << "cover";
+    }
+    void savedMoveWhoseReadingFails() {
+        QFETCH(QString, command);
+        transactions(3);
+        lookup();
+        frmKartu->cbbukubaru->setChecked(command == "cover");
+        dialogs().answers = {true};
+        dialogs().onConfirm = [this] {
+            db().exec("REVOKE SELECT ON posisibuku FROM tabungan_client");
+        };
+        print(command);
+        dialogs().onConfirm = nullptr;
+        db().exec("GRANT SELECT ON posisibuku TO tabungan_client");
+        QCOMPARE(dialogs().errors(), QStringList());
+        QCOMPARE(dialogs().messages(), QStringList());
+        const QString saved = state();
+        QCOMPARE(saved.section('|', 0, 0), QString("1"));
+        QCOMPARE(frmKartu->edbarisbaru->text(), saved.section('|', 3, 3));
+        QVERIFY(frmKartu->lbposisi->text().startsWith("Terakhir dicetak "));
+        QVERIFY(frmKartu->lbposisi->text().endsWith(" oleh TL101"));
+        // The state shown is the one saved: the next print moves it on, not "moved meanwhile".
+        transactions(1, 3);
+        dialogs().clear();
+        dialogs().answers = {true};
+        frmKartu->cbbukubaru->setChecked(false);
+        print("new lines");
+        QCOMPARE(dialogs().messages(), QStringList());
+        QCOMPARE(state().section('|', 0, 0), QString("2"));
+    }
+
     // Only Yes moves the state and writes the trail; after No the same lines print again.
     void stateMovesOnlyOnYes_data() {
         QTest::addColumn<bool>("yes");

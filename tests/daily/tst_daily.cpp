@@ -479,6 +479,24 @@ class TestDaily : public QObject {
         QCOMPARE(posted, shown);
     }
 
+    // Posted, and the recap cannot be read again after it (the right to read taken away while
+    // the question is open, as a link lost right after the posting would): the user is told
+    // the posting succeeded and that only the reading after it failed, never "Gagal".
+    void failureAfterThePostingReadsAsPosted() {
+        context->cabang = "301";
+        workAs("KABAG");
+        frmrekaptab->batalExecute();
+        dialogs->onConfirm = [this] { db->exec("REVOKE SELECT ON trantab FROM tabungan_client"); };
+        core::runCommand([] { frmrekaptab->PostExecute(); });
+        dialogs->onConfirm = nullptr;
+        db->exec("GRANT SELECT ON trantab TO tabungan_client");
+        QCOMPARE(dialogs->messages(), QStringList{"Proses Posting Berhasil ...."});
+        QCOMPARE(dialogs->errors().size(), 1);
+        QVERIFY2(dialogs->errors().first().startsWith("Perintah ini sudah tersimpan di server."),
+                 qPrintable(dialogs->errors().first()));
+        QCOMPARE(db->count("postingharian"), 1);
+    }
+
     // A day's recap is posted once: posting it again says who posted it, and writes on Yes.
     void postingTwiceAsksFirst_data() {
         QTest::addColumn<bool>("answer");
