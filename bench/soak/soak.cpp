@@ -365,6 +365,8 @@ class Workstations {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("TABUNGAN_CONFIG", folder + "/tabungan.ini");
+        // Not on the command line, which every user of the machine can read.
+        environment.insert("SOAKDESK_PASSWORD", staff.password);
         process->setProcessEnvironment(environment);
         // The desk's journal, as a workstation keeps it.
         process->setStandardOutputFile(folder + "/journal.txt", QIODevice::Append);
@@ -372,7 +374,7 @@ class Workstations {
         const int seconds = int(std::max<qint64>(1, (untilMs - nowMs()) / 1000));
         process->start(m_settings.value("run/desk").toString(),
                        {"--log", QDir(m_logDir).filePath(name + ".log"), "--name", name, "--role",
-                        staff.role, "--user", staff.id, "--password", staff.password, "--accounts",
+                        staff.role, "--user", staff.id, "--accounts",
                         m_settings.value("accounts/all").toStringList().join(','), "--seconds",
                         QString::number(seconds), "--seed", QString::number(seed)});
         // Running before the nemesis may pick it (this thread runs no event loop to learn it).

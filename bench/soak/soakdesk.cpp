@@ -3,7 +3,7 @@
 // recorded by the test doubles. It has no SQL of its own: what it reads it reads through the
 // windows. Every command goes into the run's operations log with what the user was told.
 //
-//   soakdesk --log FILE --name NAME --role teller|officer --user ID --password PW
+//   SOAKDESK_PASSWORD=PW soakdesk --log FILE --name NAME --role teller|officer --user ID
 //            --accounts R,R,... --seconds N --seed N
 
 #include "accounts/passbookstate.h"
@@ -367,15 +367,14 @@ int main(int argc, char** argv) {
     Config::instance().load();
 
     QCommandLineParser parser;
-    for (const char* option :
-         {"log", "name", "role", "user", "password", "accounts", "seconds", "seed"})
+    for (const char* option : {"log", "name", "role", "user", "accounts", "seconds", "seed"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(option), {}, "value"));
     parser.process(app);
     Settings settings;
     settings.name = parser.value("name");
     settings.role = parser.value("role");
     settings.user = parser.value("user");
-    settings.password = parser.value("password");
+    settings.password = qEnvironmentVariable("SOAKDESK_PASSWORD");
     settings.accounts = parser.value("accounts").split(',', Qt::SkipEmptyParts);
     settings.seconds = parser.value("seconds").toInt();
     settings.seed = parser.value("seed").toUInt();
