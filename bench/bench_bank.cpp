@@ -443,6 +443,15 @@ void auditTrail() {
 
 void writeResults(const QString& path, const QString& database) {
     QFile file(path);
+    // The soak runs' figures come from ./run soak, not from here: they stay as they are.
+    QString soakRuns;
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString old = QString::fromUtf8(file.readAll());
+        const int at = old.indexOf(QStringLiteral("\n## Soak runs"));
+        if (at >= 0)
+            soakRuns = old.mid(at);
+        file.close();
+    }
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     QString text;
@@ -466,7 +475,7 @@ void writeResults(const QString& path, const QString& database) {
                     .arg(r.extra)
                     .arg(r.unit);
     text += QString("\nPeak memory of the benchmark process: %1 MB.\n").arg(peakMemoryKb() / 1024);
-    file.write(text.toUtf8());
+    file.write((text + soakRuns).toUtf8());
 }
 
 } // namespace

@@ -2,13 +2,14 @@
 
 #include <QFileInfo>
 #include <functional>
+#include <memory>
 #include <mysql.h>
 
 namespace {
 
 class Server {
   public:
-    Server(const QString& defaultsFile, const QString& database) : m_mysql(mysql_init(nullptr)) {
+    Server(const QString& defaultsFile, const QString& database) {
         // The client library ignores a defaults file it cannot read and goes to its own
         // default server: better to say so.
         if (!QFileInfo(defaultsFile).isReadable())
@@ -27,7 +28,6 @@ class Server {
         if (mysql_set_character_set(m_mysql, "utf8mb4") != 0)
             fail("utf8mb4");
     }
-    ~Server() { mysql_close(m_mysql); }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
@@ -68,7 +68,9 @@ class Server {
                             .arg(what, QString::fromUtf8(mysql_error(m_mysql)))
                             .toStdString());
     }
-    MYSQL* m_mysql;
+    // Closed also when the constructor gives up half way.
+    std::unique_ptr<MYSQL, decltype(&mysql_close)> m_handle{mysql_init(nullptr), mysql_close};
+    MYSQL* m_mysql = m_handle.get();
 };
 
 qint64 cents(const QString& value) {

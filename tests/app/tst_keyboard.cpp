@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -266,7 +267,9 @@ class TestKeyboard : public QObject {
                  QString("600000.0000"));
 
         QVERIFY(press(Qt::Key_P, Qt::ControlModifier));
-        auto* preview = qobject_cast<ReportWindow*>(QApplication::activeWindow());
+        // Deleted once closed.
+        const QPointer<ReportWindow> preview =
+            qobject_cast<ReportWindow*>(QApplication::activeWindow());
         QVERIFY2(preview, qPrintable(focusName()));
         acceptNextBox();
         QVERIFY(press(Qt::Key_S, Qt::ControlModifier));
@@ -277,7 +280,7 @@ class TestKeyboard : public QObject {
         QVERIFY(pdf.read(5) == "%PDF-");
         windowManagerActivates(preview);
         QVERIFY(press(Qt::Key_Escape));
-        QVERIFY(!preview->isVisible());
+        QVERIFY(!preview || !preview->isVisible());
         windowManagerActivates(frmrekaptab);
         QVERIFY(press(Qt::Key_Escape));
         QVERIFY(!frmrekaptab->isVisible());
