@@ -372,11 +372,17 @@ class Workstations {
         process->setStandardOutputFile(folder + "/journal.txt", QIODevice::Append);
         process->setStandardErrorFile(folder + "/journal.txt", QIODevice::Append);
         const int seconds = int(std::max<qint64>(1, (untilMs - nowMs()) / 1000));
-        process->start(m_settings.value("run/desk").toString(),
-                       {"--log", QDir(m_logDir).filePath(name + ".log"), "--name", name, "--role",
-                        staff.role, "--user", staff.id, "--accounts",
-                        m_settings.value("accounts/all").toStringList().join(','), "--seconds",
-                        QString::number(seconds), "--seed", QString::number(seed)});
+        QStringList arguments{
+            "--log",      QDir(m_logDir).filePath(name + ".log"),
+            "--name",     name,
+            "--role",     staff.role,
+            "--user",     staff.id,
+            "--accounts", m_settings.value("accounts/all").toStringList().join(','),
+            "--seconds",  QString::number(seconds),
+            "--seed",     QString::number(seed)};
+        if (!m_settings.value("run/edits", true).toBool())
+            arguments << "--no-edits";
+        process->start(m_settings.value("run/desk").toString(), arguments);
         // Running before the nemesis may pick it (this thread runs no event loop to learn it).
         process->waitForStarted(10000);
         m_running.push_back({process, staff, name});
@@ -390,12 +396,14 @@ class Workstations {
                 alive.push_back(i);
         if (alive.empty())
             return QString();
-        const Desk desk = m_running[alive[random.bounded(int(alive.size()))]];
-        const QString name = desk.name;
+        const size_t victim = alive[random.bounded(int(alive.size()))];
+        const Desk desk = m_running[victim];
         ::kill(pid_t(desk.process->processId()), SIGKILL);
         desk.process->waitForFinished(5000);
+        delete desk.process;
+        m_running.erase(m_running.begin() + long(victim));
         start(desk.staff, untilMs, random.generate());
-        return name;
+        return desk.name;
     }
 
     void waitAll(int graceMs) {

@@ -4,7 +4,7 @@
 // windows. Every command goes into the run's operations log with what the user was told.
 //
 //   SOAKDESK_PASSWORD=PW soakdesk --log FILE --name NAME --role teller|officer --user ID
-//            --accounts R,R,... --seconds N --seed N
+//            --accounts R,R,... --seconds N --seed N [--no-edits]
 
 #include "accounts/passbookstate.h"
 #include "accounts/uOtorisasi.h"
@@ -72,6 +72,7 @@ struct Settings {
     QStringList accounts;
     int seconds = 60;
     quint32 seed = 1;
+    bool edits = true; // grid edits among an officer's commands
 };
 
 class Workstation {
@@ -140,7 +141,7 @@ class Workstation {
             }
             return;
         }
-        switch (pick({8, 3, 2, 1, 2, 1})) {
+        switch (pick({8, 3, m_settings.edits ? 2 : 0, 1, 2, 1})) {
         case 0:
             authorize();
             break;
@@ -369,6 +370,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     for (const char* option : {"log", "name", "role", "user", "accounts", "seconds", "seed"})
         parser.addOption(QCommandLineOption(QString::fromLatin1(option), {}, "value"));
+    parser.addOption(QCommandLineOption("no-edits"));
     parser.process(app);
     Settings settings;
     settings.name = parser.value("name");
@@ -378,6 +380,7 @@ int main(int argc, char** argv) {
     settings.accounts = parser.value("accounts").split(',', Qt::SkipEmptyParts);
     settings.seconds = parser.value("seconds").toInt();
     settings.seed = parser.value("seed").toUInt();
+    settings.edits = !parser.isSet("no-edits");
     if (settings.name.isEmpty() || settings.accounts.isEmpty() || settings.seconds <= 0) {
         fprintf(stderr, "soakdesk: --name, --accounts and --seconds are needed\n");
         return 2;
