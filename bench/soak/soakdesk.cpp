@@ -23,6 +23,7 @@
 #include "data/uDm.h"
 #include "login/uLogin.h"
 #include "monthend/unomitabK.h"
+#include "tests/support/deskreading.h"
 #include "tests/support/fakes.h"
 #include "tests/support/gridediting.h"
 #include "tests/support/recordingcanvas.h"
@@ -246,9 +247,8 @@ class Workstation {
 
     static QStringList pendingIds() {
         QStringList ids;
-        const QAbstractItemModel* model = frmOtorisasi->grid->model();
-        for (int row = 0; row < model->rowCount(); ++row)
-            ids << model->index(row, 0).data().toString();
+        for (int id : deskreading::pendingIds())
+            ids << QString::number(id);
         return ids;
     }
 
